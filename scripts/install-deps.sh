@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages ToneWell needs to build, test and run.
+# Only missing packages are installed; uses sudo when not run as root.
+set -euo pipefail
+
+build_pkgs=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
+  libqt6opengl6-dev libgl-dev
+  libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
+)
+# Runtime pieces: the multimedia back end, the PulseAudio client and the X11 platform plugin.
+run_pkgs=(
+  qt6-qpa-plugins libqt6multimedia6 qml6-module-qtmultimedia
+  libpulse0
+)
+# What the tests need: a headless X server with a window manager, a sound server with a null sink,
+# and the tools that drive the desktop as a person would.
+test_pkgs=(
+  xvfb openbox xdotool x11-utils xclip imagemagick
+  pulseaudio pulseaudio-utils sox
+  libcdio-utils cdrdao flac
+)
+
+want=("${build_pkgs[@]}" "${run_pkgs[@]}")
+if [[ "${1:-}" == "--test" ]]; then
+  want+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

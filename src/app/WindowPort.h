@@ -1,0 +1,70 @@
+#pragma once
+// The one way from the core to the screen: the few things the player's behaviour does to its
+// window. The main window implements it; core tests use a fake that records the calls.
+// All geometry is in twips (15 to the pixel at 96 dpi) of the window's outer frame.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace tw {
+
+struct RulerBackground;
+struct RulerOverlay;
+struct WindowLayout;
+
+enum class DefaultButton { Play, Store };
+
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    // The caption doubles as the status line.
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& text) = 0;
+    // The mark-times label EDLTimes.
+    virtual void SetMarkLabel(const QString& text) = 0;
+
+    // The caption box EDLCaption.
+    virtual QString CaptionBoxText() const = 0;
+    virtual void SetCaptionBoxText(const QString& text) = 0;
+    virtual void FocusCaptionBox() = 0;
+    // EDLCaption, EDL, butStore, butPlay, butDelete and butClear together.
+    virtual void SetEditControlsEnabled(bool enabled) = 0;
+    virtual void SetDefaultButton(DefaultButton button) = 0;
+
+    // The window's outer rectangle in screen twips, and the whole screen's size in twips.
+    virtual QRect WindowRect() const = 0;
+    virtual void SetWindowRect(const QRect& twips) = 0;
+    virtual QSize ScreenSize() const = 0;
+    virtual bool IsMinimised() const = 0;
+    // Places the width-dependent controls: ruler, its frames and the transport strip.
+    virtual void ApplyLayout(const WindowLayout& layout) = 0;
+    virtual void ShowWindow() = 0;
+    // Lets pending window events run once (start-up yields while it opens the device).
+    virtual void ProcessPendingEvents() = 0;
+
+    // The ruler: a new background layer, and the overlay drawn over it.
+    virtual void DrawRulerBackground(const RulerBackground& background) = 0;
+    virtual void DrawRulerOverlay(const RulerOverlay& overlay) = 0;
+
+    // A modal question with Yes and No and the question icon; true for Yes.
+    virtual bool AskYesNo(const QString& title, const QString& question) = 0;
+    // A modal message that something the user asked for failed.
+    virtual void ShowError(const QString& title, const QString& text) = 0;
+
+    // The popup menu with its corner at a screen point in pixels; returns when it closes.
+    virtual void PopupMenu(QPoint screenPx) = 0;
+    virtual bool OnTopChecked() const = 0;
+    virtual void SetOnTopChecked(bool checked) = 0;
+    virtual void SetStayOnTop(bool onTop) = 0;
+
+    // Replaces the clipboard's whole content with plain text.
+    virtual void SetClipboardText(const QString& text) = 0;
+    virtual void SetBusyCursor(bool busy) = 0;
+    // Shows the help document at its contents.
+    virtual void OpenHelp(const QString& path) = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,50 @@
+#pragma once
+// The state of the main window: one instance, shared by the operations of every room.
+// Names are those of the player's own vocabulary; times are milliseconds of the disc.
+
+#include "device/TrackTable.h"
+
+#include <QString>
+
+namespace tw {
+
+struct WindowState {
+    QString SettingsPath;
+    bool Loaded = false; // start-up has opened the device
+
+    // The disc: TrackCount, DiscLength and TrackStart (1 .. TrackCount + 1).
+    TrackTable Toc;
+    QString DiscId;
+
+    // The marked passage; changed only through SetStartMark and SetEndMark.
+    TimeMs StartMark = 0;
+    TimeMs EndMark = 0;
+    double StartMarkX = 0; // the marks in ruler units
+    double EndMarkX = 0;
+
+    // The ruler: the view's edges in ms, and the horizontal scale the last DrawRuler set, in
+    // ruler units. The view is zoomed exactly when RulerScaleWidth < 10000.
+    double ViewStart = 0;
+    double ViewEnd = 1000;
+    double RulerScaleLeft = 0;
+    double RulerScaleWidth = 10000;
+
+    bool Looping = false;
+    QString CaptionSuffix; // "", " - Paused" or " - Looping"
+
+    int TrackEntryCountdown = 0; // status passes left before a typed single digit plays
+    int TrackEntryNumber = 0;
+
+    bool Expanded = false;
+    bool EDLChanged = false;
+    int EDLLoadedCount = 0;
+    bool CaptionFocused = false;
+
+    // The disc whose list the edit list holds; empty once that disc has gone and its list has
+    // been offered for saving, so that no later prompt can write over its stored entries.
+    QString EDLDiscId;
+    // A disc was read that reports no tracks; it is shown once, not again on every pass.
+    bool EmptyDiscShown = false;
+};
+
+} // namespace tw

@@ -1,0 +1,2 @@
+// Placeholder until the pieces are wired.
+int main() { return 0; }

@@ -1,0 +1,103 @@
+#pragma once
+// The CD-audio device as the player sees it: a handful of properties, eight command words,
+// mode numbers and a status event every UpdateInterval milliseconds on the UI thread.
+// One back end per file implements it (drives and images, CUE sheets, the demo disc, the
+// simulator used by the tests). Every call is made on the UI thread and returns at once.
+
+#include "device/TrackTable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <stdexcept>
+
+class QTimer;
+
+namespace tw {
+
+// The device's mode numbers.
+enum DeviceMode : int {
+    ModeNotOpen = 524,
+    ModeStopped = 525,
+    ModePlaying = 526,
+    ModePaused = 529,
+    ModeOpen = 530, // door open or no disc
+};
+
+enum class DeviceCommand { Open, Close, Play, Seek, Pause, Prev, Next, Eject };
+
+// Parses a command word ("Open", "Close", "Play", "Seek", "Pause", "Prev", "Next", "Eject").
+// Returns false for any other word.
+bool ParseCommandWord(QStringView word, DeviceCommand& command);
+
+// Thrown by a back end when it cannot carry out what it was asked. Callers that must go on
+// (the status pass) catch it per step; nothing else in the program reads device errors.
+class DeviceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CdDevice : public QObject {
+    Q_OBJECT
+public:
+    explicit CdDevice(QObject* parent = nullptr);
+    ~CdDevice() override;
+
+    // Writes a command word; the command has taken effect when this returns. An unknown word
+    // does nothing.
+    void Command(QStringView word);
+    // The command itself: Seek moves to To, Play plays on from the current position with no end
+    // position, Prev/Next move between tracks, Eject opens (or on an open tray closes) the door.
+    virtual void Execute(DeviceCommand command) = 0;
+
+    // Current mode (DeviceMode); a paused or stopped device is never ModePlaying.
+    virtual int Mode() const = 0;
+    // Current position in ms: during play the sample the listener hears now.
+    virtual TimeMs Position() const = 0;
+    // Target of the next Seek, in ms; it serves that one command only.
+    virtual void SetTo(double ms) = 0;
+    // Length of the disc in ms, greater than 0 while a disc is in.
+    virtual TimeMs Length() const = 0;
+    // Number of audio tracks of the disc.
+    virtual int Tracks() const = 0;
+    // Selects the track that TrackPosition reports (1 .. Tracks).
+    virtual void SetTrack(int track) = 0;
+    // Start of the selected track, in ms, same scale as Position.
+    virtual TimeMs TrackPosition() const = 0;
+
+    // 0 selects milliseconds, the only format the program uses.
+    void SetTimeFormat(int format) { m_timeFormat = format; }
+    int TimeFormat() const { return m_timeFormat; }
+
+    // 0 stops the status events; any other value raises StatusUpdate every that many ms.
+    void SetUpdateInterval(int ms);
+    int UpdateInterval() const { return m_updateInterval; }
+
+    // Takes the disc out and puts the one named by source (a drive or an image file) in: the
+    // next status pass finds the drive without a disc, a later one the new disc. Returns false,
+    // with LastError saying why, when source cannot be opened; the drive is then left empty.
+    virtual bool ChangeDisc(const QString& source)
+    {
+        Q_UNUSED(source);
+        return false;
+    }
+
+    // A one-line description of why the last Open left no disc (empty if none), for the user.
+    virtual QString LastError() const { return {}; }
+
+Q_SIGNALS:
+    // The periodic status event; always on the UI thread.
+    void StatusUpdate();
+
+protected:
+    // Starts or stops the timer behind StatusUpdate. The simulator overrides it so that tests
+    // raise the events themselves.
+    virtual void ScheduleStatusUpdates(int intervalMs);
+
+private:
+    QTimer* m_timer = nullptr;
+    int m_timeFormat = 0;
+    int m_updateInterval = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,90 @@
+#pragma once
+// A CD device in memory: a disc described by its track starts and length, a clock that the
+// caller advances, a door, and switches for the faults a real drive shows. The tests drive the
+// whole program through it; with SetRealTime it also runs on the wall clock.
+
+#include "device/CdDevice.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <set>
+
+namespace tw {
+
+struct SimulatedDisc {
+    QList<TimeMs> TrackStarts; // absolute starts, ascending
+    TimeMs Length = 0;         // end of the last track
+};
+
+class SimulatedDevice : public CdDevice {
+    Q_OBJECT
+public:
+    explicit SimulatedDevice(QObject* parent = nullptr);
+    ~SimulatedDevice() override;
+
+    // --- the disc and the door
+    void InsertDisc(const SimulatedDisc& disc); // closes the door with this disc inside
+    void OpenDoor();                            // as if the user pressed the drive's button
+    void CloseDoor();
+    bool DoorOpen() const { return m_doorOpen; }
+
+    // --- the clock
+    // Moves time on by ms: a playing device advances its position and stops at the disc's end.
+    void Advance(TimeMs ms);
+    // Raises one status event, as the timer would.
+    void RaiseStatusUpdate() { Q_EMIT StatusUpdate(); }
+    // Runs the clock and the status events on wall time (for running the program without a
+    // real back end).
+    void SetRealTime(bool on);
+
+    // --- faults
+    // Number of "Open" commands that leave the device not open (mode 524) before one succeeds;
+    // -1 = never opens.
+    void SetOpenAttemptsNeeded(int n) { m_openAttemptsNeeded = n; }
+    // Every use of these commands throws DeviceError until cleared.
+    void SetCommandFails(DeviceCommand command, bool fails);
+    // Reading Position throws DeviceError while set.
+    void SetPositionFails(bool fails) { m_positionFails = fails; }
+    // The position jumps to t, as a drive that skips would report.
+    void JumpPositionTo(TimeMs t) { m_position = t; }
+
+    // --- what the program did: "To 2000", "Seek", "Play", ... in order
+    QStringList Log;
+
+    // CdDevice
+    void Execute(DeviceCommand command) override;
+    int Mode() const override;
+    TimeMs Position() const override;
+    void SetTo(double ms) override;
+    TimeMs Length() const override;
+    int Tracks() const override;
+    void SetTrack(int track) override;
+    TimeMs TrackPosition() const override;
+
+protected:
+    void ScheduleStatusUpdates(int intervalMs) override;
+
+private:
+    bool HasDisc() const { return m_disc.has_value() && !m_doorOpen; }
+    TimeMs FirstTrackStart() const;
+    int TrackAt(TimeMs t) const;
+    void CatchUpWallClock() const;
+
+    std::optional<SimulatedDisc> m_disc;
+    bool m_open = false;
+    bool m_doorOpen = false;
+    int m_mode = ModeNotOpen;
+    mutable TimeMs m_position = 0;
+    double m_to = 0;
+    int m_track = 1;
+    int m_openAttemptsNeeded = 0;
+    bool m_positionFails = false;
+    std::set<DeviceCommand> m_failing;
+    bool m_realTime = false;
+    mutable QElapsedTimer m_wallClock;
+};
+
+} // namespace tw

@@ -1,0 +1,29 @@
+#include "device/TrackTable.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tw {
+
+TimeMs RoundTime(double ms)
+{
+    if (std::isnan(ms))
+        return 0;
+    // nearbyint rounds in the current mode, which is round-half-to-even unless changed.
+    const double r = std::nearbyint(ms);
+    if (r >= double(std::numeric_limits<TimeMs>::max()))
+        return std::numeric_limits<TimeMs>::max();
+    if (r <= double(std::numeric_limits<TimeMs>::min()))
+        return std::numeric_limits<TimeMs>::min();
+    return TimeMs(r);
+}
+
+int TrackOf(const TrackTable& toc, double t)
+{
+    int i = 1;
+    while (i < toc.TrackCount && toc.TrackStart(i + 1) < t)
+        ++i;
+    return i;
+}
+
+} // namespace tw

@@ -1,0 +1,45 @@
+#pragma once
+// The edit list: the one store of the user's marked passages, each entry one line of text in
+// the fixed column layout. It keeps itself sorted as a sorted list box does: case-insensitive
+// text order, ties broken case-sensitively. The list view only shows it and reports the
+// selection back here.
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+namespace tw {
+
+class EditList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit EditList(QObject* parent = nullptr);
+
+    int Count() const { return int(m_items.size()); }
+    QString Text(int i) const { return m_items.value(i); }
+    const QStringList& Items() const { return m_items; }
+
+    // Inserts text at its sorted place and returns that index.
+    int Add(const QString& text);
+    void RemoveAt(int i);
+    void Clear();
+
+    // -1 when nothing is selected.
+    int SelectedIndex() const { return m_selected; }
+    void Select(int i);
+
+    // The order the list keeps: true when a sorts before b.
+    static bool SortsBefore(const QString& a, const QString& b);
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+Q_SIGNALS:
+    void SelectionChanged(int index);
+
+private:
+    QStringList m_items;
+    int m_selected = -1;
+};
+
+} // namespace tw

@@ -1,0 +1,76 @@
+#pragma once
+// A window for core tests: records what the core asked of the screen and answers questions
+// with what the test set up.
+
+#include "app/WindowPort.h"
+#include "timeline/Layout.h"
+#include "timeline/RulerView.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace tw {
+
+class FakeWindow : public WindowPort {
+public:
+    QString caption = QStringLiteral("Waiting...");
+    QStringList captionWrites; // every SetCaption, in order
+    QString markLabel = QStringLiteral("[00] 00:00.0 - [00] 00:00.0");
+    QString captionBox;
+    bool captionBoxFocused = false;
+    bool editControlsEnabled = false;
+    DefaultButton defaultButton = DefaultButton::Play;
+    QRect rect;
+    QSize screen{1920 * 15, 1080 * 15};
+    bool minimised = false;
+    QList<WindowLayout> layouts;
+    bool shown = false;
+    int processEventsCalls = 0;
+    QList<RulerBackground> backgrounds;
+    QList<RulerOverlay> overlays;
+    bool answerYes = true;
+    QStringList questions; // "title|question"
+    QStringList errors;    // "title|text"
+    QList<QPoint> popups;
+    bool onTopChecked = false;
+    QList<bool> stayOnTopCalls;
+    QString clipboard;
+    QList<bool> busyCalls;
+    QStringList helpOpened;
+
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
+    void SetMarkLabel(const QString& text) override { markLabel = text; }
+    QString CaptionBoxText() const override { return captionBox; }
+    void SetCaptionBoxText(const QString& text) override { captionBox = text; }
+    void FocusCaptionBox() override { captionBoxFocused = true; }
+    void SetEditControlsEnabled(bool enabled) override { editControlsEnabled = enabled; }
+    void SetDefaultButton(DefaultButton button) override { defaultButton = button; }
+    QRect WindowRect() const override { return rect; }
+    void SetWindowRect(const QRect& twips) override { rect = twips; }
+    QSize ScreenSize() const override { return screen; }
+    bool IsMinimised() const override { return minimised; }
+    void ApplyLayout(const WindowLayout& layout) override { layouts.append(layout); }
+    void ShowWindow() override { shown = true; }
+    void ProcessPendingEvents() override { ++processEventsCalls; }
+    void DrawRulerBackground(const RulerBackground& b) override { backgrounds.append(b); }
+    void DrawRulerOverlay(const RulerOverlay& o) override { overlays.append(o); }
+    bool AskYesNo(const QString& title, const QString& question) override
+    {
+        questions.append(title + QLatin1Char('|') + question);
+        return answerYes;
+    }
+    void ShowError(const QString& title, const QString& text) override
+    {
+        errors.append(title + QLatin1Char('|') + text);
+    }
+    void PopupMenu(QPoint screenPx) override { popups.append(screenPx); }
+    bool OnTopChecked() const override { return onTopChecked; }
+    void SetOnTopChecked(bool checked) override { onTopChecked = checked; }
+    void SetStayOnTop(bool onTop) override { stayOnTopCalls.append(onTop); }
+    void SetClipboardText(const QString& text) override { clipboard = text; }
+    void SetBusyCursor(bool busy) override { busyCalls.append(busy); }
+    void OpenHelp(const QString& path) override { helpOpened.append(path); }
+};
+
+} // namespace tw

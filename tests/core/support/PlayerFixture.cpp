@@ -1,0 +1,55 @@
+#include "PlayerFixture.h"
+
+#include "device/Disc.h"
+#include "device/StatusPass.h"
+
+#include <QFile>
+
+namespace tw {
+
+SimulatedDisc ThreeTrackDisc()
+{
+    return {{2000, 185000, 412500}, 600000};
+}
+
+SimulatedDisc EvenDisc(int n)
+{
+    SimulatedDisc disc;
+    for (int i = 0; i < n; ++i)
+        disc.TrackStarts.append(2000 + i * 180000);
+    disc.Length = 2000 + n * 180000;
+    return disc;
+}
+
+PlayerFixture::PlayerFixture()
+{
+    settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("tonewell.ini")));
+    player = std::unique_ptr<Player>(new Player{{}, device, window, *settings, edl, dir.path()});
+    player->S.SettingsPath = settings->Path();
+}
+
+void PlayerFixture::OpenWith(const SimulatedDisc& disc)
+{
+    device.InsertDisc(disc);
+    device.Command(u"Open");
+    player->S.Loaded = true;
+    ReadTOC(*player);
+}
+
+void PlayerFixture::Pass(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        device.Advance(200);
+        StatusPass(*player);
+    }
+}
+
+QString PlayerFixture::SettingsText() const
+{
+    QFile f(settings->Path());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace tw
