@@ -10,7 +10,8 @@ namespace tw {
 
 struct WindowState {
     QString SettingsPath;
-    bool Loaded = false; // start-up has opened the device
+    bool Loaded = false;  // start-up has opened the device
+    bool Closing = false; // shutdown has begun; start-up stops waiting for the device
 
     // The disc: TrackCount, DiscLength and TrackStart (1 .. TrackCount + 1).
     TrackTable Toc;

@@ -1,0 +1,128 @@
+#include "app/Controller.h"
+
+#include "app/Lifecycle.h"
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/CdDevice.h"
+#include "device/StatusPass.h"
+#include "device/Transport.h"
+#include "editlist/Editing.h"
+#include "editlist/Keys.h"
+#include "editlist/Looping.h"
+#include "menu/Clipboard.h"
+#include "menu/Popup.h"
+#include "timeline/Layout.h"
+#include "timeline/Seeking.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+Controller::Controller(Player& player, QObject* parent) : QObject(parent), m_p(player)
+{
+    connect(&m_p.CD, &CdDevice::StatusUpdate, this, &Controller::StatusUpdate);
+}
+
+void Controller::Load()
+{
+    Startup(m_p);
+}
+
+void Controller::QueryUnload()
+{
+    Shutdown(m_p);
+}
+
+void Controller::StatusUpdate()
+{
+    if (!m_p.S.Closing)
+        StatusPass(m_p);
+}
+
+// The user's events run between status passes; a failure inside one (a device that cannot do
+// what it was asked) abandons that event only.
+void Controller::ButtonsPressed(int button, int shift, double xTwips, double widthTwips)
+{
+    RunStep([&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+}
+
+void Controller::MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips)
+{
+    RunStep([&] { MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+}
+
+void Controller::RulerPressed(int button, int shift, double x)
+{
+    RunStep([&] { RulerMouseDown(m_p, button, shift, x); });
+}
+
+void Controller::Resized()
+{
+    RunStep([&] { WindowResized(m_p); });
+}
+
+void Controller::KeyDown(int keyCode, int shift)
+{
+    RunStep([&] { tw::KeyDown(m_p, keyCode, shift); });
+}
+
+void Controller::CaptionBoxFocusChanged(bool focused)
+{
+    if (focused)
+        CaptionBoxGotFocus(m_p);
+    else
+        CaptionBoxLostFocus(m_p);
+}
+
+void Controller::StoreClicked()
+{
+    RunStep([&] { StoreEntry(m_p); });
+}
+
+void Controller::PlayClicked()
+{
+    RunStep([&] { PlaySelectedEntry(m_p); });
+}
+
+void Controller::DeleteClicked()
+{
+    RunStep([&] { DeleteEntry(m_p); });
+}
+
+void Controller::ClearClicked()
+{
+    RunStep([&] { ClearEntries(m_p); });
+}
+
+void Controller::FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips)
+{
+    RunStep([&] { WindowMouseUp(m_p, button, shift, xTwips, yTwips); });
+}
+
+void Controller::MenuTOC()
+{
+    CopyTOC(m_p);
+}
+
+void Controller::MenuEDL()
+{
+    CopyEDL(m_p);
+}
+
+void Controller::MenuOnTop()
+{
+    RunStep([&] { ToggleStayOnTop(m_p); });
+}
+
+void Controller::DiscDropped(const QString& path)
+{
+    if (m_p.CD.ChangeDisc(path))
+        return;
+    const QString why = m_p.CD.LastError();
+    m_p.Window.ShowError(u"CD Player"_s,
+                         why.isEmpty() ? u"Cannot open %1."_s.arg(path) : why);
+}
+
+} // namespace tw

@@ -1,0 +1,43 @@
+#pragma once
+// Turns what the window and the device report into the player's operations. The window
+// raises intent ("cell 3 pressed with button 1", "key 114 with Shift"); the rules live in the
+// rooms' operations; this class only routes, in one place.
+
+#include <QObject>
+#include <QString>
+
+namespace tw {
+
+struct Player;
+
+class Controller : public QObject {
+    Q_OBJECT
+public:
+    explicit Controller(Player& player, QObject* parent = nullptr);
+
+public Q_SLOTS:
+    void Load();
+    void QueryUnload();
+    void StatusUpdate();
+
+    void ButtonsPressed(int button, int shift, double xTwips, double widthTwips);
+    void MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips);
+    void RulerPressed(int button, int shift, double x);
+    void Resized();
+    void KeyDown(int keyCode, int shift);
+    void CaptionBoxFocusChanged(bool focused);
+    void StoreClicked();
+    void PlayClicked();
+    void DeleteClicked();
+    void ClearClicked();
+    void FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips);
+    void MenuTOC();
+    void MenuEDL();
+    void MenuOnTop();
+    void DiscDropped(const QString& path);
+
+private:
+    Player& m_p;
+};
+
+} // namespace tw

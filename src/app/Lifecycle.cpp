@@ -1,0 +1,99 @@
+#include "app/Lifecycle.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/CdDevice.h"
+#include "device/Disc.h"
+#include "editlist/Keeping.h"
+#include "settings/SettingsFile.h"
+#include "timeline/Layout.h"
+
+#include <QThread>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+int ReadTwips(Player& p, const QString& key, int defaultValue)
+{
+    const QString text = p.Settings.ReadSetting(u"Window"_s, key, QString::number(defaultValue));
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+} // namespace
+
+QRect StoredWindowRect(Player& p)
+{
+    return QRect(ReadTwips(p, u"X"_s, DefaultLeft), ReadTwips(p, u"Y"_s, DefaultTop),
+                 ReadTwips(p, u"dX"_s, DefaultWidth), CompactHeight);
+}
+
+QRect WindowRectToStore(const QRect& window, int screenWidth, int screenHeight)
+{
+    // C++'s % keeps the sign of the left operand, as the stored values expect.
+    const int x = screenWidth > 0 ? window.x() % screenWidth : window.x();
+    const int y = screenHeight > 0 ? window.y() % screenHeight : window.y();
+    return QRect(x, y, window.width(), window.height());
+}
+
+bool Startup(Player& p)
+{
+    WindowState& S = p.S;
+    S.ViewStart = 0;
+    S.ViewEnd = 1000;
+    S.SettingsPath = p.Settings.Path();
+
+    p.Window.SetWindowRect(StoredWindowRect(p));
+    p.Window.ShowWindow();
+    p.Window.ProcessPendingEvents();
+    if (S.Closing)
+        return false;
+
+    for (int attempt = 0; p.CD.Mode() == ModeNotOpen; ++attempt) {
+        if (attempt == OpenAttempts) {
+            std::fprintf(stderr, "tonewell: the CD device did not open\n");
+            p.Window.SetCaption(u"No CD Device"_s);
+            return false;
+        }
+        if (attempt > 0)
+            QThread::msleep(OpenRetryMs);
+        RunStep([&] { p.CD.Command(u"Open"); });
+        p.Window.ProcessPendingEvents();
+        if (S.Closing)
+            return false;
+    }
+
+    S.Loaded = true;
+    p.CD.SetTimeFormat(0);
+    p.CD.SetUpdateInterval(200);
+    // A failing first read leaves no disc known; the status pass reads again.
+    RunStep([&] { ReadTOC(p); });
+    return true;
+}
+
+void Shutdown(Player& p)
+{
+    if (p.S.Closing)
+        return;
+    p.S.Closing = true;
+    RunStep([&] { AskSaveEDL(p); });
+    RunStep([&] { p.CD.Command(u"Close"); });
+
+    const QSize screen = p.Window.ScreenSize();
+    const QRect r = WindowRectToStore(p.Window.WindowRect(), screen.width(), screen.height());
+    // One replacement of the file for the four keys, written in the order X, Y, dX, dY.
+    p.Settings.Update([&] {
+        p.Settings.WriteSetting(u"Window"_s, u"X"_s, QString::number(r.x()));
+        p.Settings.WriteSetting(u"Window"_s, u"Y"_s, QString::number(r.y()));
+        p.Settings.WriteSetting(u"Window"_s, u"dX"_s, QString::number(r.width()));
+        p.Settings.WriteSetting(u"Window"_s, u"dY"_s, QString::number(r.height()));
+    });
+}
+
+} // namespace tw

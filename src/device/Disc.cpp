@@ -1,0 +1,95 @@
+#include "device/Disc.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/CdDevice.h"
+#include "editlist/Keeping.h"
+#include "editlist/Marks.h"
+#include "timeline/Ruler.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+// 32-bit two's-complement addition without undefined behaviour on overflow.
+qint32 Add32(qint32 a, qint32 b)
+{
+    return qint32(quint32(a) + quint32(b));
+}
+} // namespace
+
+qint32 TrackSum(const QList<TimeMs>& trackStarts)
+{
+    qint32 sum = 0;
+    for (TimeMs start : trackStarts)
+        sum = Add32(start, sum % 100000);
+    return sum;
+}
+
+QString DiscIdOf(TimeMs discLength, qint32 trackSum)
+{
+    return QString::number(quint32(discLength), 16).toUpper()
+        + QString::number(quint32(trackSum), 16).toUpper();
+}
+
+void ReadTOC(Player& p)
+{
+    WindowState& S = p.S;
+    TrackTable& toc = S.Toc;
+
+    toc.DiscLength = 1000;
+    toc.TrackCount = 0;
+    SetStartMark(p, 0);
+    SetEndMark(p, 0);
+    p.Window.SetMarkLabel(QString());
+    S.Looping = false;
+    if (p.CD.Mode() == ModeOpen) {
+        S.EmptyDiscShown = false;
+        return;
+    }
+
+    // A disc without audio tracks would otherwise flash "Reading TOC..." on every pass and make
+    // the pass take it for a new disc change each time; it is shown once as "No Disc".
+    if (!S.EmptyDiscShown)
+        p.Window.SetCaption(u"Reading TOC..."_s);
+
+    const TimeMs length = p.CD.Length();
+    const int tracks = std::clamp(p.CD.Tracks(), 0, TrackTable::MaxTracks);
+    if (length <= 0 || tracks == 0) {
+        // TrackStart(1) holds the (unchanged) length, as after an empty table.
+        toc.SetTrackStart(1, toc.DiscLength);
+        if (!S.EmptyDiscShown)
+            p.Window.SetCaption(u"No Disc"_s);
+        S.EmptyDiscShown = true;
+        return;
+    }
+
+    // The table is filled first and TrackCount set last, so a read that fails half way never
+    // leaves a half-read table standing as a disc.
+    toc.DiscLength = length;
+    QList<TimeMs> starts;
+    starts.reserve(tracks);
+    for (int i = 1; i <= tracks; ++i) {
+        p.CD.SetTrack(i);
+        const TimeMs start = p.CD.TrackPosition();
+        toc.SetTrackStart(i, start);
+        starts.append(start);
+    }
+    toc.SetTrackStart(tracks + 1, length);
+    toc.TrackCount = tracks;
+    S.EmptyDiscShown = false;
+    S.DiscId = DiscIdOf(length, TrackSum(starts));
+
+    S.ViewStart = 0;
+    S.ViewEnd = length;
+    DrawRuler(p);
+    SetStartMark(p, toc.TrackStart(1));
+    SetEndMark(p, length);
+    S.Looping = false;
+    LoadEDL(p);
+}
+
+} // namespace tw

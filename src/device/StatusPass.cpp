@@ -1,0 +1,80 @@
+#include "device/StatusPass.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/CdDevice.h"
+#include "device/Disc.h"
+#include "device/Transport.h"
+#include "editlist/Keeping.h"
+#include "editlist/Looping.h"
+#include "timeline/Ruler.h"
+#include "timeline/TimeText.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+void NoDiscPass(Player& p)
+{
+    // Once per disc change: the caption stays "No Disc" afterwards.
+    RunStep([&] {
+        if (p.Window.Caption() != u"No Disc"_s) {
+            p.Window.SetCaption(u"No Disc"_s);
+            AskSaveEDL(p);
+            EmptyEditListOnDiscLoss(p);
+        }
+    });
+    RunStep([&] { DrawRuler(p); });
+    RunStep([&] { ReadTOC(p); });
+}
+
+void CountDownTypedTrack(Player& p)
+{
+    WindowState& S = p.S;
+    if (S.TrackEntryCountdown <= 0)
+        return;
+    --S.TrackEntryCountdown;
+    if (S.TrackEntryCountdown == 1 && S.TrackEntryNumber >= 1
+        && S.TrackEntryNumber <= S.Toc.TrackCount)
+        PlayFrom(p, S.Toc.TrackStart(S.TrackEntryNumber));
+}
+
+} // namespace
+
+void StatusPass(Player& p)
+{
+    WindowState& S = p.S;
+    if (S.Toc.TrackCount == 0) {
+        NoDiscPass(p);
+        return;
+    }
+
+    RunStep([&] { CountDownTypedTrack(p); });
+
+    // The steps that need the position are skipped when it cannot be read: they would show
+    // and act on a position the device never reported.
+    std::optional<TimeMs> position;
+    RunStep([&] { position = p.CD.Position(); });
+    if (position) {
+        const TimeMs pos = *position;
+        RunStep([&] { ApplyEndOfPassage(p, pos); });
+        RunStep([&] { FollowPosition(p, pos); });
+        RunStep([&] {
+            const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix;
+            if (p.Window.Caption() != caption)
+                p.Window.SetCaption(caption);
+        });
+        RunStep([&] { DrawRulerOverlay(p, pos); });
+    }
+
+    RunStep([&] {
+        if (p.CD.Mode() == ModeOpen)
+            S.Toc.TrackCount = 0;
+    });
+}
+
+} // namespace tw

@@ -1,0 +1,165 @@
+#include "device/Transport.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/CdDevice.h"
+#include "editlist/Looping.h"
+#include "editlist/Marks.h"
+#include "timeline/Layout.h"
+#include "timeline/Ruler.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+enum TransportCell { CellPlay, CellJump, CellLoop, CellPause, CellSkipBack, CellSkipForward, CellEject };
+enum MoreCell { CellHelp, CellZoom, CellEdit };
+
+void Jump(Player& p, int button)
+{
+    double t = p.CD.Position();
+    if (t > p.S.Toc.DiscLength)
+        t = p.S.Toc.DiscLength;
+    t -= 3000.0 * button;
+    if (t < p.S.Toc.TrackStart(1))
+        t = p.S.Toc.TrackStart(1);
+    SetStartMark(p, t);
+    p.CD.SetTo(t);
+    p.CD.Command(u"Seek");
+    p.CD.Command(u"Play");
+}
+
+void PauseOrResume(Player& p)
+{
+    if (p.CD.Mode() == ModePlaying) {
+        PausePlayback(p);
+        return;
+    }
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.CD.Command(u"Play");
+    p.S.CaptionSuffix.clear();
+}
+
+void Skip(Player& p, QStringView command)
+{
+    p.CD.Command(command);
+    SetStartMark(p, p.CD.Position());
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.S.Looping = false;
+    p.S.CaptionSuffix.clear();
+}
+
+} // namespace
+
+int CellAt(int cells, double x, double width)
+{
+    if (width <= 0)
+        return -1;
+    const double cell = std::floor(cells * x / width);
+    return (cell >= 0 && cell < cells) ? int(cell) : -1;
+}
+
+void ButtonsMouseDown(Player& p, int button, int shift, double x, double width)
+{
+    Q_UNUSED(shift);
+    switch (CellAt(TransportCells, x, width)) {
+    case CellPlay: PlayFromCurrent(p); break;
+    case CellJump: Jump(p, button); break;
+    case CellLoop: StartLooping(p); break;
+    case CellPause: PauseOrResume(p); break;
+    case CellSkipBack: Skip(p, u"Prev"); break;
+    case CellSkipForward: Skip(p, u"Next"); break;
+    case CellEject: p.CD.Command(u"Eject"); break;
+    default: break;
+    }
+}
+
+void MoreButtonsMouseDown(Player& p, int button, int shift, double x, double width)
+{
+    Q_UNUSED(button);
+    Q_UNUSED(shift);
+    switch (CellAt(MoreCells, x, width)) {
+    case CellHelp: p.Window.OpenHelp(HelpDocumentPath(p.ProgramDir)); break;
+    case CellZoom: ToggleZoom(p); break;
+    case CellEdit: ToggleExpanded(p); break;
+    default: break;
+    }
+}
+
+void PlayFromCurrent(Player& p)
+{
+    double t = p.CD.Position();
+    if (t >= p.S.Toc.DiscLength) {
+        t = p.S.Toc.TrackStart(1);
+        p.CD.SetTo(t);
+        p.CD.Command(u"Seek");
+    }
+    SetStartMark(p, t);
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.S.Looping = false;
+    p.CD.Command(u"Play");
+    p.S.CaptionSuffix.clear();
+}
+
+void PlayFrom(Player& p, double t)
+{
+    if (t < p.S.Toc.TrackStart(1))
+        t = p.S.Toc.TrackStart(1);
+    SetStartMark(p, t);
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.S.Looping = false;
+    p.CD.SetTo(t);
+    p.CD.Command(u"Seek");
+    p.CD.Command(u"Play");
+    p.S.CaptionSuffix.clear();
+}
+
+void PausePlayback(Player& p)
+{
+    SetEndMark(p, p.CD.Position());
+    p.S.Looping = false;
+    p.CD.Command(u"Pause");
+    p.S.CaptionSuffix = u" - Paused"_s;
+}
+
+void EnterTrackDigit(Player& p, int digit)
+{
+    WindowState& S = p.S;
+    const int tracks = S.Toc.TrackCount;
+    if (S.TrackEntryCountdown == 0) {
+        if (digit * 10 > tracks) {
+            // No two-digit track number can begin with this digit.
+            if (digit >= 1 && digit <= tracks)
+                PlayFrom(p, S.Toc.TrackStart(digit));
+        } else {
+            S.TrackEntryCountdown = 5;
+            S.TrackEntryNumber = digit;
+        }
+        return;
+    }
+    S.TrackEntryCountdown = 0;
+    S.TrackEntryNumber = S.TrackEntryNumber * 10 + digit;
+    if (S.TrackEntryNumber >= 1 && S.TrackEntryNumber <= tracks)
+        PlayFrom(p, S.Toc.TrackStart(S.TrackEntryNumber));
+}
+
+QString HelpDocumentPath(const QString& programDir)
+{
+    const QDir dir(programDir);
+    const QString beside = dir.filePath(u"tonewell.html"_s);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = dir.filePath(u"../share/tonewell/tonewell.html"_s);
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    return beside;
+}
+
+} // namespace tw

@@ -1,0 +1,22 @@
+#pragma once
+// The keys the window handles itself, whichever control has the focus: F1-F12 store and play
+// hot-key entries, the digits type a track number. Codes are the designed virtual-key codes;
+// shift is a bit set: 1 Shift, 2 Ctrl, 4 Alt.
+
+#include <QString>
+
+namespace tw {
+
+struct Player;
+
+void KeyDown(Player& p, int keyCode, int shift);
+// Adds an entry captioned name ("F5") with the current marks and loop state.
+void HotKeyStore(Player& p, const QString& name);
+// Selects and plays the last entry whose caption is exactly name; nothing if there is none.
+void HotKeyPlay(Player& p, const QString& name);
+
+// The caption box's focus decides which button answers Enter.
+void CaptionBoxGotFocus(Player& p);
+void CaptionBoxLostFocus(Player& p);
+
+} // namespace tw

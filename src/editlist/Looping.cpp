@@ -1,0 +1,55 @@
+#include "editlist/Looping.h"
+
+#include "app/Player.h"
+#include "device/CdDevice.h"
+#include "device/Transport.h"
+#include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "editlist/Marks.h"
+#include "timeline/TimeText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+void PlayFromStartMark(Player& p)
+{
+    p.CD.SetTo(p.S.StartMark);
+    p.CD.Command(u"Seek");
+    p.CD.Command(u"Play");
+}
+} // namespace
+
+void StartLooping(Player& p)
+{
+    SetEndMark(p, p.CD.Position());
+    p.S.Looping = true;
+    PlayFromStartMark(p);
+    p.S.CaptionSuffix = u" - Looping"_s;
+}
+
+void ApplyEndOfPassage(Player& p, TimeMs position)
+{
+    if (position <= p.S.EndMark)
+        return;
+    if (p.S.Looping)
+        PlayFromStartMark(p);
+    else if (position < p.S.Toc.DiscLength)
+        PausePlayback(p);
+}
+
+void PlaySelectedEntry(Player& p)
+{
+    const int i = p.EDL.SelectedIndex();
+    if (i < 0)
+        return;
+    const QString s = p.EDL.Text(i);
+    SetStartMark(p, TimeFromText(p.S.Toc, EntryStartText(s)));
+    SetEndMark(p, TimeFromText(p.S.Toc, EntryEndText(s)));
+    p.S.Looping = EntryIsLooped(s);
+    p.S.CaptionSuffix = p.S.Looping ? u" - Looping"_s : QString();
+    PlayFromStartMark(p);
+}
+
+} // namespace tw

@@ -1,0 +1,35 @@
+#include "editlist/Marks.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "timeline/TimeText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+void ShowMarks(Player& p)
+{
+    p.Window.SetMarkLabel(TimeTextTenths(p.S.Toc, p.S.StartMark) + u" - "_s
+                          + TimeTextTenths(p.S.Toc, p.S.EndMark));
+}
+} // namespace
+
+// The ruler value keeps the unrounded time: a mark set from the ruler sits exactly where
+// the pointer was.
+void SetStartMark(Player& p, double t)
+{
+    p.S.StartMark = RoundTime(t);
+    p.S.StartMarkX = RulerUnitOf(p.S.Toc, t);
+    ShowMarks(p);
+}
+
+void SetEndMark(Player& p, double t)
+{
+    p.S.EndMark = RoundTime(t);
+    p.S.EndMarkX = RulerUnitOf(p.S.Toc, t);
+    ShowMarks(p);
+}
+
+} // namespace tw
