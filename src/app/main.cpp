@@ -1,2 +1,127 @@
-// Placeholder until the pieces are wired.
-int main() { return 0; }
+// ToneWell: builds the pieces, wires the window's intents to the controller, and runs.
+
+#include "app/Controller.h"
+#include "app/Player.h"
+#include "device/discs/DeviceFactory.h"
+#include "editlist/EditList.h"
+#include "forms/gui/MainWindow.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: tonewell [OPTION]... [DISC]\n"
+    "Play an audio CD or a CD image and mark passages of it.\n"
+    "\n"
+    "DISC is a CD drive (for example /dev/cdrom), a CUE sheet, a cdrdao TOC file,\n"
+    "an NRG image or a single audio file. Without DISC the system's CD drive is used\n"
+    "when there is one, otherwise the built-in demo disc.\n"
+    "\n"
+    "  -h, --help     display this help and exit\n"
+    "  -v, --version  output version information and exit\n"
+    "\n"
+    "Edit lists and the window position are kept in tonewell.ini beside the program\n"
+    "when that directory is writable, otherwise in $XDG_CONFIG_HOME/tonewell/.\n";
+
+// Parsed before the application object exists, so --help works without a display.
+struct Arguments {
+    bool help = false;
+    bool version = false;
+    const char* disc = nullptr;
+    const char* error = nullptr;
+};
+
+Arguments ParseArguments(int argc, char** argv)
+{
+    Arguments a;
+    bool onlyPositional = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!onlyPositional && std::strcmp(arg, "--") == 0) {
+            onlyPositional = true;
+        } else if (!onlyPositional && (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)) {
+            a.help = true;
+        } else if (!onlyPositional && (std::strcmp(arg, "-v") == 0 || std::strcmp(arg, "--version") == 0)) {
+            a.version = true;
+        } else if (!onlyPositional && arg[0] == '-' && arg[1] != '\0') {
+            a.error = arg;
+        } else if (!a.disc) {
+            a.disc = arg;
+        } else {
+            a.error = arg;
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Arguments args = ParseArguments(argc, argv);
+    if (args.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("tonewell %s\n", TONEWELL_VERSION);
+        return 0;
+    }
+    if (args.error) {
+        std::fprintf(stderr, "tonewell: unexpected argument '%s'\nTry 'tonewell --help'.\n", args.error);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"tonewell"_s);
+    QApplication::setApplicationDisplayName(u"ToneWell"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(TONEWELL_VERSION));
+    QApplication::setDesktopFileName(u"tonewell"_s);
+
+    const QString programDir = QCoreApplication::applicationDirPath();
+    tw::SettingsFile settings(tw::LocateSettingsFile(programDir));
+    tw::EditList edl;
+    const QString disc = args.disc ? QString::fromLocal8Bit(args.disc) : QString();
+    std::unique_ptr<tw::CdDevice> device = tw::CreateCdDevice(disc);
+    tw::MainWindow window;
+    window.SetEditList(&edl);
+    tw::Player player{{}, *device, window, settings, edl, programDir};
+    tw::Controller controller(player);
+
+    using tw::Controller;
+    using tw::MainWindow;
+    QObject::connect(&window, &MainWindow::ButtonsPressed, &controller, &Controller::ButtonsPressed);
+    QObject::connect(&window, &MainWindow::MoreButtonsPressed, &controller, &Controller::MoreButtonsPressed);
+    QObject::connect(&window, &MainWindow::RulerPressed, &controller, &Controller::RulerPressed);
+    QObject::connect(&window, &MainWindow::Resized, &controller, &Controller::Resized);
+    QObject::connect(&window, &MainWindow::CloseRequested, &controller, &Controller::QueryUnload);
+    QObject::connect(&window, &MainWindow::KeyDown, &controller, &Controller::KeyDown);
+    QObject::connect(&window, &MainWindow::CaptionBoxFocusChanged, &controller, &Controller::CaptionBoxFocusChanged);
+    QObject::connect(&window, &MainWindow::StoreClicked, &controller, &Controller::StoreClicked);
+    QObject::connect(&window, &MainWindow::PlayClicked, &controller, &Controller::PlayClicked);
+    QObject::connect(&window, &MainWindow::DeleteClicked, &controller, &Controller::DeleteClicked);
+    QObject::connect(&window, &MainWindow::ClearClicked, &controller, &Controller::ClearClicked);
+    QObject::connect(&window, &MainWindow::EntryDoubleClicked, &controller, &Controller::PlayClicked);
+    QObject::connect(&window, &MainWindow::FreeSurfaceMouseUp, &controller, &Controller::FreeSurfaceMouseUp);
+    QObject::connect(&window, &MainWindow::MenuTOC, &controller, &Controller::MenuTOC);
+    QObject::connect(&window, &MainWindow::MenuEDL, &controller, &Controller::MenuEDL);
+    QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
+    QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
+
+    // Start-up runs inside the event loop, so that closing the window while the device opens
+    // ends the program.
+    QTimer::singleShot(0, &controller, &Controller::Load);
+    const int status = app.exec();
+    // The window may have been closed by the system rather than by the user.
+    controller.QueryUnload();
+    return status;
+}

@@ -220,6 +220,8 @@ void SimulatedDevice::SetTrack(int track)
 
 TimeMs SimulatedDevice::TrackPosition() const
 {
+    if (m_trackPositionFails)
+        throw DeviceError("simulated failure reading the table of contents");
     if (!HasDisc())
         return 0;
     return m_disc->TrackStarts.value(m_track - 1, 0);

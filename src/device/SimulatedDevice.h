@@ -48,6 +48,8 @@ public:
     void SetCommandFails(DeviceCommand command, bool fails);
     // Reading Position throws DeviceError while set.
     void SetPositionFails(bool fails) { m_positionFails = fails; }
+    // Reading TrackPosition throws DeviceError while set (a table of contents that cannot be read).
+    void SetTrackPositionFails(bool fails) { m_trackPositionFails = fails; }
     // The position jumps to t, as a drive that skips would report.
     void JumpPositionTo(TimeMs t) { m_position = t; }
 
@@ -82,6 +84,7 @@ private:
     int m_track = 1;
     int m_openAttemptsNeeded = 0;
     bool m_positionFails = false;
+    bool m_trackPositionFails = false;
     std::set<DeviceCommand> m_failing;
     bool m_realTime = false;
     mutable QElapsedTimer m_wallClock;

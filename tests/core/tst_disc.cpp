@@ -1,0 +1,179 @@
+// Reading the table of contents: the disc id, the track of a time, and what an empty drive
+// or a disc without tracks leaves behind.
+
+#include "PlayerFixture.h"
+
+#include "device/Disc.h"
+#include "editlist/EditList.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+class TestDisc : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void trackSumFoldsStartsIntoDiscId_data();
+    void trackSumFoldsStartsIntoDiscId();
+    void trackSumWrapsIn32Bits();
+    void trackOfGivesTrackStartsToTheTrackBefore_data();
+    void trackOfGivesTrackStartsToTheTrackBefore();
+    void readTocFillsTableAndSetsMarks();
+    void readTocWithDoorOpenLeavesNoDisc();
+    void discWithoutTracksIsShownOnceAsNoDisc();
+    void sameDiscReadTwiceGivesSameId();
+    void failedTrackReadLeavesNoHalfTable();
+    void moreThan99TracksAreCut();
+};
+
+void TestDisc::trackSumFoldsStartsIntoDiscId_data()
+{
+    QTest::addColumn<QList<TimeMs>>("starts");
+    QTest::addColumn<TimeMs>("length");
+    QTest::addColumn<qint32>("sum");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("two tracks") << QList<TimeMs>{2000, 250000} << TimeMs(1000000) << qint32(252000)
+                                << u"F42403D860"_s;
+    QTest::newRow("three tracks") << QList<TimeMs>{2000, 180500, 401230} << TimeMs(600000)
+                                  << qint32(483730) << u"927C076192"_s;
+    QTest::newRow("one track") << QList<TimeMs>{2000} << TimeMs(0x10) << qint32(2000) << u"107D0"_s;
+}
+
+void TestDisc::trackSumFoldsStartsIntoDiscId()
+{
+    QFETCH(QList<TimeMs>, starts);
+    QFETCH(TimeMs, length);
+    QFETCH(qint32, sum);
+    QFETCH(QString, id);
+    QCOMPARE(TrackSum(starts), sum);
+    QCOMPARE(DiscIdOf(length, TrackSum(starts)), id);
+}
+
+void TestDisc::trackSumWrapsIn32Bits()
+{
+    // 2147480000 + (2147480000 mod 100000) passes the 32-bit limit and wraps, as the id always
+    // has; a negative sum is written as its 32-bit pattern.
+    const qint32 sum = TrackSum({2147480000, 2147480000});
+    QCOMPARE(sum, qint32(quint32(2147480000) + 80000u));
+    QCOMPARE(DiscIdOf(1000, sum), u"3E8"_s + QString::number(quint32(sum), 16).toUpper());
+}
+
+void TestDisc::trackOfGivesTrackStartsToTheTrackBefore_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<int>("track");
+    QTest::newRow("before track 1") << 0.0 << 1;
+    QTest::newRow("start of track 1") << 2000.0 << 1;
+    QTest::newRow("exact start of track 2") << 185000.0 << 1;
+    QTest::newRow("just after start of track 2") << 185000.5 << 2;
+    QTest::newRow("exact start of track 3") << 412500.0 << 2;
+    QTest::newRow("inside track 3") << 500000.0 << 3;
+    QTest::newRow("past the end") << 700000.0 << 3;
+}
+
+void TestDisc::trackOfGivesTrackStartsToTheTrackBefore()
+{
+    QFETCH(double, t);
+    QFETCH(int, track);
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    QCOMPARE(TrackOf(f.player->S.Toc, t), track);
+    TrackTable empty;
+    QCOMPARE(TrackOf(empty, t), 1);
+}
+
+void TestDisc::readTocFillsTableAndSetsMarks()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const WindowState& S = f.player->S;
+    QCOMPARE(S.Toc.TrackCount, 3);
+    QCOMPARE(S.Toc.DiscLength, 600000);
+    QCOMPARE(S.Toc.TrackStart(1), 2000);
+    QCOMPARE(S.Toc.TrackStart(3), 412500);
+    QCOMPARE(S.Toc.TrackStart(4), 600000);
+    QCOMPARE(S.DiscId, DiscIdOf(600000, TrackSum({2000, 185000, 412500})));
+    QCOMPARE(S.StartMark, 2000);
+    QCOMPARE(S.EndMark, 600000);
+    QCOMPARE(S.ViewEnd, 600000.0);
+    QCOMPARE(f.window.caption, u"Reading TOC..."_s);
+    QCOMPARE(f.window.markLabel, u"[01] 00:00.0 - [03] 03:07.5"_s);
+    QVERIFY(!f.window.backgrounds.isEmpty());
+}
+
+void TestDisc::readTocWithDoorOpenLeavesNoDisc()
+{
+    PlayerFixture f;
+    f.device.Command(u"Open");
+    f.player->S.Looping = true;
+    ReadTOC(*f.player);
+    const WindowState& S = f.player->S;
+    QCOMPARE(S.Toc.TrackCount, 0);
+    QCOMPARE(S.Toc.DiscLength, 1000);
+    QCOMPARE(S.StartMark, 0);
+    QCOMPARE(S.EndMark, 0);
+    QVERIFY(!S.Looping);
+    QCOMPARE(f.window.markLabel, QString());
+    QCOMPARE(f.window.caption, u"Waiting..."_s);
+}
+
+void TestDisc::discWithoutTracksIsShownOnceAsNoDisc()
+{
+    PlayerFixture f;
+    f.window.answerYes = true;
+    f.OpenWith({{}, 300000});
+    QCOMPARE(f.player->S.Toc.TrackCount, 0);
+    QCOMPARE(f.window.caption, u"No Disc"_s);
+    f.window.captionWrites.clear();
+    f.edl.Add(u"[01] 00:00.0 - [01] 00:01.0     stored with no disc"_s);
+    f.player->S.EDLChanged = true;
+    f.Pass(10);
+    // Nothing repeats: no caption flicker, no question, the drive is still read every pass.
+    QCOMPARE(f.window.captionWrites, QStringList());
+    QCOMPARE(f.window.questions, QStringList());
+    // A disc with tracks put in afterwards is read on the next pass.
+    f.device.InsertDisc(ThreeTrackDisc());
+    f.Pass();
+    QCOMPARE(f.player->S.Toc.TrackCount, 3);
+}
+
+void TestDisc::sameDiscReadTwiceGivesSameId()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString first = f.player->S.DiscId;
+    f.device.OpenDoor();
+    f.Pass(2);
+    QCOMPARE(f.player->S.Toc.TrackCount, 0);
+    f.device.CloseDoor();
+    f.Pass();
+    QCOMPARE(f.player->S.Toc.TrackCount, 3);
+    QCOMPARE(f.player->S.DiscId, first);
+}
+
+void TestDisc::failedTrackReadLeavesNoHalfTable()
+{
+    PlayerFixture f;
+    f.device.InsertDisc(ThreeTrackDisc());
+    f.device.Command(u"Open");
+    f.device.SetTrackPositionFails(true);
+    QVERIFY_THROWS_EXCEPTION(DeviceError, ReadTOC(*f.player));
+    QCOMPARE(f.player->S.Toc.TrackCount, 0);
+    QCOMPARE(f.player->S.Toc.DiscLength, 600000);
+    // The next pass reads the disc again once the drive answers.
+    f.device.SetTrackPositionFails(false);
+    f.Pass();
+    QCOMPARE(f.player->S.Toc.TrackCount, 3);
+}
+
+void TestDisc::moreThan99TracksAreCut()
+{
+    PlayerFixture f;
+    f.OpenWith(EvenDisc(120));
+    QCOMPARE(f.player->S.Toc.TrackCount, 99);
+    QCOMPARE(f.player->S.Toc.TrackStart(100), f.player->S.Toc.DiscLength);
+}
+
+QTEST_GUILESS_MAIN(TestDisc)
+#include "tst_disc.moc"

@@ -1,0 +1,111 @@
+# Shared set-up for the end-to-end tests: a private X display with a window manager and a
+# private PulseAudio server with a null sink, so a test can use the real program with the
+# mouse and keys, take screenshots and record what it played. Source it; it cleans up on exit.
+#
+#   e2e_start_desktop        Xvfb + openbox on a free display; exports DISPLAY
+#   e2e_start_sound          pulseaudio with sink "capture", silence kept flowing into it
+#   e2e_record FILE          records the sink's monitor to FILE (wav) in the background
+#   e2e_start_program ARGS   starts the program (path in $TONEWELL) and waits for its window
+#   e2e_window_id            the program's window id
+#   e2e_caption              the program's window caption
+#   e2e_wait_caption REGEX [SECONDS]
+#   e2e_shot FILE            a screenshot of the whole screen
+
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d /tmp/tonewell-e2e.XXXXXX)
+E2E_PIDS=()
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.2
+  for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  if [[ -n "${PULSE_RUNTIME_PATH:-}" ]]; then pulseaudio --kill 2>/dev/null || true; fi
+  [[ "${E2E_KEEP:-}" == 1 ]] || rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+e2e_start_desktop() {
+  local d
+  for d in $(seq 140 190); do
+    [[ -e /tmp/.X11-unix/X$d || -e /tmp/.X$d-lock ]] && continue
+    Xvfb ":$d" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY=":$d"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    sleep 0.5
+    unset QT_QPA_PLATFORM
+    return 0
+  done
+  e2e_fail "no free X display"
+}
+
+e2e_start_sound() {
+  export PULSE_RUNTIME_PATH="$E2E_TMP/pulse"
+  export PULSE_STATE_PATH="$E2E_TMP/pulse-state"
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
+    -L "module-native-protocol-unix" \
+    -L "module-null-sink sink_name=capture rate=44100 channels=2" \
+    -L "module-always-sink" >"$E2E_TMP/pulse.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || e2e_fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse.log")"
+  pactl set-default-sink capture
+  # An idle null sink stalls; keep silence flowing so the monitor is exact.
+  pacat --device=capture --rate=44100 --channels=2 /dev/zero &
+  E2E_PIDS+=($!)
+  sleep 0.3
+}
+
+e2e_record() {
+  parecord --device=capture.monitor --rate=44100 --channels=2 --format=s16le --file-format=wav "$1" &
+  E2E_RECORD_PID=$!
+  E2E_PIDS+=($E2E_RECORD_PID)
+}
+
+e2e_stop_record() {
+  kill -INT "$E2E_RECORD_PID" 2>/dev/null || true
+  wait "$E2E_RECORD_PID" 2>/dev/null || true
+}
+
+e2e_start_program() {
+  "$TONEWELL" "$@" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
+  E2E_PROGRAM_PID=$!
+  E2E_PIDS+=($E2E_PROGRAM_PID)
+  local _
+  for _ in $(seq 100); do
+    E2E_WID=$(xdotool search --pid "$E2E_PROGRAM_PID" --onlyvisible --name '.' 2>/dev/null | head -n1 || true)
+    [[ -n "$E2E_WID" ]] && return 0
+    kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "program exited: $(cat "$E2E_TMP/program.err")"
+    sleep 0.1
+  done
+  e2e_fail "no program window"
+}
+
+e2e_window_id() { echo "$E2E_WID"; }
+e2e_caption() { xdotool getwindowname "$E2E_WID"; }
+
+e2e_wait_caption() {
+  local re=$1 secs=${2:-10} _
+  for _ in $(seq $((secs * 10))); do
+    [[ "$(e2e_caption)" =~ $re ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "caption '$(e2e_caption)' never matched '$re'"
+}
+
+e2e_shot() { import -window root "$1"; }
+
+# Clicks at window-client pixel (x, y) with button b (1 left, 2 middle, 3 right).
+e2e_click() {
+  xdotool mousemove --window "$E2E_WID" "$1" "$2" click "${3:-1}"
+}
