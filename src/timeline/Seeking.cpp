@@ -1,0 +1,40 @@
+#include "timeline/Seeking.h"
+
+#include "app/Player.h"
+#include "device/CdDevice.h"
+#include "device/Transport.h"
+#include "editlist/Marks.h"
+#include "timeline/TimeText.h"
+
+#include <algorithm>
+
+namespace tw {
+
+// A device that refuses a command throws out of here and abandons the rest of the press; the
+// controller that delivers the press catches it, as for every other window event.
+void RulerMouseDown(Player& p, int button, int shift, double x)
+{
+    Q_UNUSED(shift);
+    // The ruler reports ruler units, which stand for the same time in every view. The time is
+    // passed on unrounded: the marks round it when they store it.
+    const double t = TimeOfRulerUnit(p.S.Toc, x);
+
+    if (button == 1) {
+        PlayFrom(p, t);
+        return;
+    }
+    // The right button places the end mark by ear: it plays the two seconds before it, and the
+    // status pass pauses once the position passes the mark. It never moves the end mark to or
+    // before the start mark.
+    if (button != 2 || !(t > p.S.StartMark))
+        return;
+    p.S.Looping = false;
+    SetEndMark(p, t);
+    const double from = std::max(t - PreviewLeadIn, double(p.S.Toc.TrackStart(1)));
+    p.CD.SetTo(from);
+    p.CD.Command(u"Seek");
+    p.CD.Command(u"Play");
+    p.S.CaptionSuffix.clear();
+}
+
+} // namespace tw

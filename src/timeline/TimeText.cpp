@@ -1,0 +1,163 @@
+#include "timeline/TimeText.h"
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+// The track-relative forms share this layout:
+//   "[tt] mm:ss"    "[tt] mm:ss.t"   the usual case
+//   "[tt]-mm:ss"    "[tt]-mm:ss.t"   a time before the start of its track (only before track 1:
+//                                    a drive may report a position in the lead-in pause)
+//   "[tt]mmm:ss"    "[tt]mmm:ss.t"   100 to 999 minutes into a track (a long file of a CUE sheet)
+// Column 5, a blank in the usual case, carries the sign or the hundreds of the minutes, so the
+// seconds stay in columns 9 to 12 and the edit-list columns hold. Only a negative time of 100
+// minutes or more, or a positive one of 1000 minutes or more, takes more columns: no disc the
+// drive can read comes near either.
+struct RelativeParts {
+    int Track = 1;
+    bool Negative = false;
+    qint64 Minutes = 0;
+    qint64 RestMs = 0; // 0 .. 59999 within the minute
+};
+
+RelativeParts SplitRelative(const TrackTable& toc, TimeMs t)
+{
+    RelativeParts parts;
+    parts.Track = TrackOf(toc, t);
+    // 64-bit: a position far before a late first track must not overflow.
+    qint64 rel = qint64(t) - qint64(toc.TrackStart(parts.Track));
+    parts.Negative = rel < 0;
+    if (parts.Negative)
+        rel = -rel;
+    parts.Minutes = rel / 60000;
+    parts.RestMs = rel - 60000 * parts.Minutes;
+    return parts;
+}
+
+QString TwoDigits(qint64 n)
+{
+    return u"%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString TrackAndMinutes(const RelativeParts& parts)
+{
+    QString text = u'[' + TwoDigits(parts.Track) + u']';
+    if (parts.Negative)
+        text += u'-' + TwoDigits(parts.Minutes);
+    else if (parts.Minutes >= 100)
+        text += QString::number(parts.Minutes);
+    else
+        text += u' ' + TwoDigits(parts.Minutes);
+    return text;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A fixed-column field read as a decimal number: blanks anywhere are skipped, reading stops at
+// the first character that cannot continue the number, and a field with no digits (or past the
+// end of the text) reads 0. With allowFraction the field may hold one decimal point; the result
+// is then thousandths, computed from the digits so that "12.4" gives exactly 12400. Only ASCII
+// digits count: other scripts' digits are just characters that stop the number.
+qint64 ReadField(QStringView text, qsizetype first, qsizetype count, bool allowFraction)
+{
+    qint64 whole = 0;
+    qint64 thousandths = 0;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (qsizetype i = first; i < first + count && i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u' ')
+            continue;
+        if (IsAsciiDigit(c)) {
+            const int digit = c.unicode() - u'0';
+            if (!inFraction) {
+                whole = whole * 10 + digit;
+            } else if (fractionDigits < 3) {
+                thousandths = thousandths * 10 + digit;
+                ++fractionDigits;
+            }
+            // Digits below a millisecond cannot fit the four columns of the seconds; should a
+            // longer field ever be read they are dropped, not rounded.
+            continue;
+        }
+        if (allowFraction && !inFraction && c == u'.') {
+            inFraction = true;
+            continue;
+        }
+        break;
+    }
+    if (!allowFraction)
+        return whole;
+    for (; fractionDigits < 3; ++fractionDigits)
+        thousandths *= 10;
+    return whole * 1000 + thousandths;
+}
+
+} // namespace
+
+QString TimeText(const TrackTable& toc, TimeMs t)
+{
+    const RelativeParts parts = SplitRelative(toc, t);
+    // Seconds are rounded on their own, a half up, with no carry into the minutes: "00:60".
+    const qint64 seconds = (parts.RestMs + 500) / 1000;
+    return TrackAndMinutes(parts) + u':' + TwoDigits(seconds);
+}
+
+QString TimeTextTenths(const TrackTable& toc, TimeMs t)
+{
+    const RelativeParts parts = SplitRelative(toc, t);
+    const qint64 tenths = (parts.RestMs + 50) / 100; // 0 .. 600, no carry: "60.0"
+    return TrackAndMinutes(parts) + u':' + TwoDigits(tenths / 10) + u'.'
+           + QString::number(tenths % 10);
+}
+
+QString ClockText(qint64 ms)
+{
+    // Lengths and absolute times are never negative; should one be, it is written with a sign
+    // rather than as nonsense digits.
+    if (ms < 0)
+        return u'-' + ClockText(-ms);
+    const qint64 hours = ms / 3600000;
+    const qint64 rest = ms - 3600000 * hours;
+    const qint64 minutes = rest / 60000;
+    const qint64 tenths = (rest - 60000 * minutes + 50) / 100;
+    return TwoDigits(hours) + u':' + TwoDigits(minutes) + u':' + TwoDigits(tenths / 10) + u'.'
+           + QString::number(tenths % 10);
+}
+
+// Columns (1-based): track 2-3, minutes 6-7, seconds 9-12. Column 5 is read only for the two
+// forms TimeTextTenths writes there: '-' for a time before its track's start, a digit for the
+// hundreds of the minutes. Every text the usual form makes has a blank there.
+//
+// The edit list is kept as text in the settings file, which a user may edit or carry to another
+// disc, so the track field may name no track of this disc. It is clamped into 1 .. TrackCount + 1:
+// a track of 0 reads as track 1, one past the end as the end of the disc (TrackStart(TrackCount +
+// 1) is DiscLength). The result is then always a number built from this disc's table, never from
+// entries past TrackCount + 1 that a previous, longer disc left behind.
+double TimeFromText(const TrackTable& toc, QStringView text)
+{
+    int track = int(ReadField(text, 1, 2, false));
+    if (track < 1)
+        track = 1;
+    if (track > toc.TrackCount + 1)
+        track = toc.TrackCount + 1;
+
+    const QChar column5 = text.size() > 4 ? text[4] : QChar(u' ');
+    const bool negative = column5 == u'-';
+    const qint64 minutes = IsAsciiDigit(column5) ? ReadField(text, 4, 3, false)
+                                                 : ReadField(text, 5, 2, false);
+    const qint64 thousandths = ReadField(text, 8, 4, true);
+
+    // Whole milliseconds, summed in integers: exact, and far inside the range of a double.
+    const qint64 within = 60000 * minutes + thousandths;
+    return double(qint64(toc.TrackStart(track)) + (negative ? -within : within));
+}
+
+} // namespace tw
