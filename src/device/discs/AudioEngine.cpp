@@ -1,0 +1,385 @@
+#include "device/discs/AudioEngine.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+constexpr qint64 RingFrames = CdSampleRate * 3 / 2; // decoded ahead of the listener
+constexpr qint64 ChunkFrames = 4 * FramesPerSector;  // one read of the reader thread
+constexpr int SinkBufferMs = 100;                    // small, so a seek is heard at once
+
+void Warn(const QString& line)
+{
+    std::fprintf(stderr, "tonewell: %s\n", line.toLocal8Bit().constData());
+}
+} // namespace
+
+// The reader thread and its ring. The UI thread moves the read position (Restart) and takes
+// samples (Take); the reader decodes outside the lock, and a stretch decoded for a position
+// that has since been abandoned is thrown away, so a slow read never holds up the UI thread.
+class ReadAhead {
+public:
+    ReadAhead() : m_ring(size_t(RingFrames * CdChannels)), m_thread([this] { Run(); }) { }
+
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_disc = std::move(disc);
+            m_end = m_disc ? m_disc->Layout().End : 0;
+            m_head = m_next = at;
+            m_count = 0;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+    }
+
+    // Takes up to frames from the head; first receives the head's frame.
+    qint64 Take(qint16* out, qint64 frames, DiscFrame& first)
+    {
+        std::lock_guard lock(m_mutex);
+        first = m_head;
+        const qint64 n = std::min(frames, m_count);
+        const qint64 start = m_head % RingFrames;
+        const qint64 part = std::min(n, RingFrames - start);
+        std::copy_n(m_ring.data() + 2 * start, 2 * part, out);
+        std::copy_n(m_ring.data(), 2 * (n - part), out + 2 * part);
+        m_head += n;
+        m_count -= n;
+        if (n > 0)
+            m_wake.notify_all();
+        return n;
+    }
+
+    DiscFrame Head() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_head;
+    }
+
+    bool Exhausted() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count == 0 && m_head >= m_end;
+    }
+
+private:
+    void Run()
+    {
+        std::vector<qint16> chunk(size_t(ChunkFrames * CdChannels));
+        bool warned = false;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || (m_disc && m_next < m_end && m_count < RingFrames); });
+            if (m_quit)
+                return;
+            const std::shared_ptr<DiscSource> disc = m_disc;
+            const quint64 generation = m_generation;
+            const DiscFrame at = m_next;
+            const qint64 want = std::min({ChunkFrames, RingFrames - m_count, m_end - at});
+            lock.unlock();
+            qint64 got = disc->Read(at, chunk.data(), want);
+            if (got <= 0) {
+                // An unreadable stretch plays as silence, and play goes on past it.
+                if (!warned)
+                    Warn(u"the disc cannot be read at %1 ms; playing silence there"_s.arg(MsOfFrame(at)));
+                warned = true;
+                std::fill(chunk.begin(), chunk.end(), qint16(0));
+                got = want;
+            }
+            lock.lock();
+            if (generation != m_generation)
+                continue;
+            for (qint64 i = 0; i < got; ++i) {
+                const qint64 slot = (m_head + m_count + i) % RingFrames;
+                m_ring[size_t(2 * slot)] = chunk[size_t(2 * i)];
+                m_ring[size_t(2 * slot + 1)] = chunk[size_t(2 * i + 1)];
+            }
+            m_count += got;
+            m_next += got;
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<qint16> m_ring;
+    std::shared_ptr<DiscSource> m_disc;
+    DiscFrame m_end = 0;
+    DiscFrame m_head = 0; // frame of the oldest sample in the ring
+    qint64 m_count = 0;   // frames in the ring
+    DiscFrame m_next = 0; // next frame to decode = m_head + m_count
+    quint64 m_generation = 0;
+    bool m_quit = false;
+    std::thread m_thread; // last: starts once the rest is built
+};
+
+// Where the samples go. Started once per stretch of play; reports how much of it has been
+// heard.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Frames heard since the output started.
+    virtual qint64 HeardFrames() = 0;
+    // True when the output has stopped on its own (the sound server went away).
+    virtual bool Lost() const = 0;
+    // True when everything given to it has been played.
+    virtual bool Idle() const = 0;
+};
+
+namespace {
+
+// The default sound device, pulling from the ring. processedUSecs() of Qt's PulseAudio sink is
+// the server's read position less its latency: close to what is heard now.
+class SinkOutput : public QIODevice, public AudioOutput {
+public:
+    explicit SinkOutput(AudioEngine& engine) : m_engine(engine) { }
+    ~SinkOutput() override
+    {
+        if (m_sink)
+            m_sink->stop();
+    }
+
+    bool Start(const QAudioDevice& device, QString& why)
+    {
+        QAudioFormat format;
+        format.setSampleRate(CdSampleRate);
+        format.setChannelCount(CdChannels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format)) {
+            why = u"the sound output does not take 44100 Hz stereo"_s;
+            return false;
+        }
+        m_sink = std::make_unique<QAudioSink>(device, format);
+        m_sink->setBufferSize(format.bytesForDuration(SinkBufferMs * 1000));
+        open(QIODevice::ReadOnly);
+        m_sink->start(this);
+        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+            why = u"the sound output cannot be opened"_s;
+            return false;
+        }
+        return true;
+    }
+
+    qint64 HeardFrames() override
+    {
+        const qint64 heard = m_sink->processedUSecs() * CdSampleRate / 1000000;
+        return std::clamp<qint64>(heard, 0, m_delivered);
+    }
+    bool Lost() const override
+    {
+        return m_sink->error() == QAudio::FatalError || m_sink->error() == QAudio::OpenError
+            || m_sink->state() == QAudio::StoppedState;
+    }
+    bool Idle() const override { return m_sink->state() == QAudio::IdleState; }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 frames = m_engine.Pull(reinterpret_cast<qint16*>(data), maxSize / 4);
+        m_delivered += frames;
+        return frames * 4;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    AudioEngine& m_engine;
+    std::unique_ptr<QAudioSink> m_sink;
+    qint64 m_delivered = 0;
+};
+
+// No sound device: the disc plays on the wall clock, and the ring is emptied as if heard.
+class ClockOutput : public AudioOutput {
+public:
+    ClockOutput(AudioEngine& engine, DiscFrame start) : m_engine(engine), m_start(start)
+    {
+        m_clock.start();
+        m_drain.setInterval(20);
+        QObject::connect(&m_drain, &QTimer::timeout, &m_drain, [this] { HeardFrames(); });
+        m_drain.start();
+    }
+
+    qint64 HeardFrames() override
+    {
+        const qint64 heard = m_clock.nsecsElapsed() * CdSampleRate / 1000000000;
+        m_engine.PullUpTo(m_start + heard);
+        return heard;
+    }
+    bool Lost() const override { return false; }
+    bool Idle() const override { return m_engine.Drained(); }
+
+private:
+    AudioEngine& m_engine;
+    DiscFrame m_start;
+    QElapsedTimer m_clock;
+    QTimer m_drain;
+};
+
+} // namespace
+
+AudioEngine::AudioEngine(OutputChoice choice, QObject* parent)
+    : QObject(parent), m_choice(choice), m_reader(std::make_unique<ReadAhead>())
+{
+}
+
+AudioEngine::~AudioEngine()
+{
+    m_output.reset();
+    m_reader.reset();
+}
+
+void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
+{
+    StopOutput();
+    m_disc = std::move(disc);
+    m_position = m_disc ? at : 0;
+    m_reader->Restart(m_disc, m_position);
+}
+
+void AudioEngine::MoveTo(DiscFrame at)
+{
+    StopOutput();
+    if (!m_disc)
+        return;
+    m_position = std::clamp<DiscFrame>(at, 0, m_disc->Layout().End);
+    m_reader->Restart(m_disc, m_position);
+}
+
+bool AudioEngine::Play()
+{
+    if (!m_disc)
+        return false;
+    if (m_playing)
+        return true;
+    if (m_position >= m_disc->Layout().End)
+        return false;
+    if (m_reader->Head() != m_position)
+        m_reader->Restart(m_disc, m_position);
+    StartOutput();
+    m_playing = true;
+    return true;
+}
+
+void AudioEngine::Halt()
+{
+    if (!m_playing)
+        return;
+    MoveTo(Position());
+}
+
+DiscFrame AudioEngine::Position() const
+{
+    if (!m_playing || !m_output || !m_disc)
+        return m_position;
+    return std::min(m_position + m_output->HeardFrames(), m_disc->Layout().End);
+}
+
+bool AudioEngine::Poll()
+{
+    if (!m_playing || !m_disc)
+        return false;
+    const DiscFrame end = m_disc->Layout().End;
+    const DiscFrame now = Position();
+    if (now >= end || (m_reader->Exhausted() && m_output->Idle())) {
+        MoveTo(end);
+        return true;
+    }
+    if (m_output->Lost()) {
+        // The sound server went away: play on silently from what was heard; the next Play
+        // tries the sound output again.
+        Warn(u"the sound output was lost; playing on silently"_s);
+        m_output.reset();
+        m_position = now;
+        m_reader->Restart(m_disc, now);
+        m_output = std::make_unique<ClockOutput>(*this, now);
+    }
+    return false;
+}
+
+qint64 AudioEngine::Pull(qint16* out, qint64 frames)
+{
+    DiscFrame first = 0;
+    const qint64 n = m_reader->Take(out, frames, first);
+    if (n > 0 && m_tap)
+        m_tap(first, out, n);
+    return n;
+}
+
+void AudioEngine::PullUpTo(DiscFrame frame)
+{
+    qint16 scratch[2 * 1024];
+    for (;;) {
+        const DiscFrame head = m_reader->Head();
+        if (head >= frame)
+            return;
+        if (Pull(scratch, std::min<qint64>(1024, frame - head)) == 0) {
+            // The reader is behind the clock: let it start again where the clock is.
+            if (m_disc && !m_reader->Exhausted())
+                m_reader->Restart(m_disc, std::min(frame, m_disc->Layout().End));
+            return;
+        }
+    }
+}
+
+bool AudioEngine::Drained() const
+{
+    return m_reader->Exhausted();
+}
+
+void AudioEngine::StartOutput()
+{
+    m_output.reset();
+    if (m_choice == OutputChoice::DefaultDevice) {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QString why = u"there is no sound output device"_s;
+        if (!device.isNull()) {
+            auto sink = std::make_unique<SinkOutput>(*this);
+            if (sink->Start(device, why)) {
+                m_output = std::move(sink);
+                m_toldSilent = false;
+                return;
+            }
+        }
+        if (!m_toldSilent)
+            Warn(why + u"; the disc plays silently"_s);
+        m_toldSilent = true;
+    }
+    m_output = std::make_unique<ClockOutput>(*this, m_position);
+}
+
+void AudioEngine::StopOutput()
+{
+    if (m_playing && m_output)
+        m_position = Position();
+    m_output.reset();
+    m_playing = false;
+}
+
+} // namespace tw

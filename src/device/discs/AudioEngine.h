@@ -1,0 +1,71 @@
+#pragma once
+// The sound path of the drive: a reader thread decodes the disc ahead of the listener into a
+// ring buffer, and an output plays from it (the default sound device through QAudioSink, or a
+// silent clock when there is none). The engine knows which sample the listener hears; the drive
+// decides what to play. Everything here but the reader thread runs on the UI thread.
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+#include "device/discs/DiscSource.h"
+
+namespace tw {
+
+class ReadAhead;
+class AudioOutput;
+
+class AudioEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class OutputChoice {
+        DefaultDevice, // the system's default sound output, a silent clock when there is none
+        SilentClock,   // never opens a sound device (tests, benchmarks)
+    };
+    // Sees every stretch of samples the output takes from the ring, with its first frame.
+    using PlayedTap = std::function<void(DiscFrame first, const qint16* samples, qint64 frames)>;
+
+    explicit AudioEngine(OutputChoice choice, QObject* parent = nullptr);
+    ~AudioEngine() override;
+
+    // Puts a disc in (nullptr takes it out), standing at frame at, not playing.
+    void SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at);
+    // Stops playing and stands at frame at; the reader starts decoding there at once.
+    void MoveTo(DiscFrame at);
+    // Plays on from the position; false when already at the end of the disc.
+    bool Play();
+    // Stops playing where the listener is.
+    void Halt();
+
+    bool Playing() const { return m_playing; }
+    // The frame the listener hears now (while playing), or where the engine stands.
+    DiscFrame Position() const;
+    // Notices the end of the disc (stops there) and a lost sound output (plays on silently).
+    // Returns true when play ended at the end of the disc.
+    bool Poll();
+
+    void SetPlayedTap(PlayedTap tap) { m_tap = std::move(tap); }
+
+    // For the outputs: takes up to frames samples from the ring; returns how many.
+    qint64 Pull(qint16* out, qint64 frames);
+    // For the silent clock: drops what lies before frame, as if it had been played.
+    void PullUpTo(DiscFrame frame);
+    // True once everything up to the end of the disc has gone to the output.
+    bool Drained() const;
+
+private:
+    void StartOutput();
+    void StopOutput();
+
+    OutputChoice m_choice;
+    std::unique_ptr<ReadAhead> m_reader;
+    std::unique_ptr<AudioOutput> m_output;
+    std::shared_ptr<DiscSource> m_disc;
+    PlayedTap m_tap;
+    DiscFrame m_position = 0; // where the engine stands, or where the current output began
+    bool m_playing = false;
+    bool m_toldSilent = false;
+};
+
+} // namespace tw

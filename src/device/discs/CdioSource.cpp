@@ -1,0 +1,207 @@
+// Physical drives, and the images libcdio opens as if they were drives (cdrdao TOC, NRG, ...),
+// read digitally through libcdio-paranoia. The drive-only parts (finding the default drive,
+// the tray) are the last functions of this file.
+
+#include "device/discs/DiscSource.h"
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+// libcdio and paranoia report through a process-wide log handler; by default it writes to
+// standard error. The drive reports its own errors in one line, so the library keeps quiet.
+void QuietLog(cdio_log_level_t, const char*) { }
+
+void QuietLibcdio()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cdio_log_set_handler(QuietLog); });
+}
+
+class CdioDisc : public DiscSource {
+public:
+    CdioDisc(CdIo_t* cdio, bool drive) : m_cdio(cdio), m_drive(drive) { }
+
+    ~CdioDisc() override
+    {
+        if (m_paranoia)
+            cdio_paranoia_free(m_paranoia);
+        if (m_cdda)
+            cdio_cddap_close_no_free_cdio(m_cdda);
+        cdio_destroy(m_cdio);
+    }
+
+    bool IsDrive() const override { return m_drive; }
+
+    // Reads the table of contents; false with why when there is no audio on the medium.
+    bool ReadToc(QString& why)
+    {
+        const track_t first = cdio_get_first_track_num(m_cdio);
+        const track_t count = cdio_get_num_tracks(m_cdio);
+        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
+            why = m_drive ? u"no disc in the drive"_s : u"holds no tracks"_s;
+            return false;
+        }
+        lsn_t audioEnd = -1;
+        for (track_t t = first; t < first + count; ++t) {
+            if (cdio_get_track_format(m_cdio, t) != TRACK_FORMAT_AUDIO)
+                continue;
+            const lsn_t start = cdio_get_track_lsn(m_cdio, t);
+            const lsn_t last = cdio_get_track_last_lsn(m_cdio, t);
+            if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
+                continue;
+            m_layout.TrackStarts.append(FrameOfLba(start));
+            m_audio.append({start, last + 1});
+            audioEnd = last + 1;
+        }
+        if (m_layout.TrackStarts.isEmpty()) {
+            why = u"holds no audio tracks"_s;
+            return false;
+        }
+        m_layout.End = FrameOfLba(audioEnd);
+
+        // Paranoia verifies and corrects what a drive reads. An image's samples are known to be
+        // little-endian, so its guess at the byte order (made from the audio) is not asked for.
+        m_cdda = cdio_cddap_identify_cdio(m_cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (m_cdda) {
+            if (!m_drive)
+                m_cdda->bigendianp = 0;
+            if (cdio_cddap_open(m_cdda) == 0) {
+                m_paranoia = cdio_paranoia_init(m_cdda);
+                if (m_paranoia)
+                    cdio_paranoia_modeset(m_paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+            }
+            if (!m_paranoia) {
+                cdio_cddap_close_no_free_cdio(m_cdda);
+                m_cdda = nullptr;
+            }
+        }
+        return true;
+    }
+
+    qint64 Read(DiscFrame at, qint16* out, qint64 frames) override
+    {
+        qint64 done = 0;
+        while (done < frames && at < m_layout.End) {
+            const lsn_t lsn = lsn_t(at / FramesPerSector - 150);
+            const qint64 skip = at % FramesPerSector;
+            const qint64 take = std::min<qint64>(FramesPerSector - skip, frames - done);
+            qint16* dst = out + 2 * done;
+            if (!InAudio(lsn)) {
+                std::fill(dst, dst + 2 * take, qint16(0)); // between sessions: no audio there
+            } else {
+                const qint16* sector = ReadSector(lsn);
+                if (!sector)
+                    return done > 0 ? done : -1;
+                std::copy(sector + 2 * skip, sector + 2 * (skip + take), dst);
+            }
+            done += take;
+            at += take;
+        }
+        return done;
+    }
+
+private:
+    struct Span {
+        lsn_t Start, End;
+    };
+
+    bool InAudio(lsn_t lsn) const
+    {
+        return std::any_of(m_audio.cbegin(), m_audio.cend(),
+                           [lsn](const Span& s) { return lsn >= s.Start && lsn < s.End; });
+    }
+
+    const qint16* ReadSector(lsn_t lsn)
+    {
+        if (m_paranoia) {
+            if (lsn != m_next)
+                cdio_paranoia_seek(m_paranoia, lsn, SEEK_SET);
+            const int16_t* data = cdio_paranoia_read(m_paranoia, nullptr);
+            m_next = data ? lsn + 1 : -1;
+            if (data)
+                std::memcpy(m_sector, data, sizeof m_sector);
+            return data ? m_sector : nullptr;
+        }
+        if (cdio_read_audio_sector(m_cdio, m_sector, lsn) != DRIVER_OP_SUCCESS)
+            return nullptr;
+        for (qint16& s : m_sector)
+            s = qFromLittleEndian(s);
+        return m_sector;
+    }
+
+    CdIo_t* m_cdio;
+    bool m_drive;
+    cdrom_drive_t* m_cdda = nullptr;
+    cdrom_paranoia_t* m_paranoia = nullptr;
+    QList<Span> m_audio;
+    lsn_t m_next = -1;
+    qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
+};
+
+} // namespace
+
+OpenedDisc OpenCdioDisc(const QString& path)
+{
+    QuietLibcdio();
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray name = QFile::encodeName(path);
+    const bool drive = cdio_is_device(name.constData(), DRIVER_DEVICE);
+    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
+    if (!cdio)
+        return {nullptr, drive ? u"%1: the drive cannot be opened"_s.arg(shown)
+                               : u"%1: not a disc image libcdio reads"_s.arg(shown)};
+    auto disc = std::make_unique<CdioDisc>(cdio, drive);
+    QString why;
+    if (!disc->ReadToc(why))
+        return {nullptr, u"%1: %2"_s.arg(shown, why)};
+    return {std::move(disc), {}};
+}
+
+QString DefaultDrivePath()
+{
+    QuietLibcdio();
+    char** devices = cdio_get_devices(DRIVER_DEVICE);
+    QString path;
+    if (devices && devices[0])
+        path = QFile::decodeName(devices[0]);
+    if (devices)
+        cdio_free_device_list(devices);
+    return path;
+}
+
+bool EjectDriveTray(const QString& path, QString& why)
+{
+    QuietLibcdio();
+    if (cdio_eject_media_drive(QFile::encodeName(path).constData()) == DRIVER_OP_SUCCESS)
+        return true;
+    why = u"%1: the tray did not open"_s.arg(QDir::toNativeSeparators(path));
+    return false;
+}
+
+bool CloseDriveTray(const QString& path, QString& why)
+{
+    QuietLibcdio();
+    driver_id_t driver = DRIVER_DEVICE;
+    if (cdio_close_tray(QFile::encodeName(path).constData(), &driver) == DRIVER_OP_SUCCESS)
+        return true;
+    why = u"%1: the tray did not close"_s.arg(QDir::toNativeSeparators(path));
+    return false;
+}
+
+} // namespace tw

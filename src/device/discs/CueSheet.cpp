@@ -1,0 +1,301 @@
+#include "device/discs/CueSheet.h"
+
+#include <libcue.h>
+
+#include <mutex>
+
+#include <QByteArray>
+#include <QSet>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+// libcue's parser keeps global state: one parse at a time in the whole program.
+std::mutex g_libcueMutex;
+
+// Splits a line into words; a word in double quotes may hold blanks. Returns false when a
+// quote is not closed.
+bool SplitWords(const QByteArray& line, QList<QByteArray>& words)
+{
+    words.clear();
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= n)
+            break;
+        QByteArray word;
+        if (line[i] == '"') {
+            const qsizetype close = line.indexOf('"', i + 1);
+            if (close < 0)
+                return false;
+            word = line.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            word = line.mid(start, i - start);
+        }
+        words.append(word);
+    }
+    return true;
+}
+
+bool ParseNumber(const QByteArray& word, int lo, int hi, int& value)
+{
+    if (word.isEmpty() || word.size() > 3)
+        return false;
+    for (char c : word)
+        if (c < '0' || c > '9')
+            return false;
+    value = word.toInt();
+    return value >= lo && value <= hi;
+}
+
+// mm:ss:ff with 75 frames to the second; returns sectors.
+bool ParseMsf(const QByteArray& word, qint64& sectors)
+{
+    const QList<QByteArray> parts = word.split(':');
+    int m = 0, s = 0, f = 0;
+    if (parts.size() != 3 || !ParseNumber(parts[0], 0, 999, m) || !ParseNumber(parts[1], 0, 59, s)
+        || !ParseNumber(parts[2], 0, 74, f))
+        return false;
+    sectors = (qint64(m) * 60 + s) * 75 + f;
+    return true;
+}
+
+const QSet<QByteArray>& IgnoredCommands()
+{
+    static const QSet<QByteArray> words = {
+        "REM",      "CATALOG",   "CDTEXTFILE", "TITLE",     "PERFORMER", "SONGWRITER",
+        "COMPOSER", "ARRANGER",  "MESSAGE",    "DISC_ID",   "GENRE",     "TOC_INFO1",
+        "TOC_INFO2", "UPC_EAN",  "SIZE_INFO",  "ISRC",      "FLAGS",
+    };
+    return words;
+}
+
+const QSet<QByteArray>& TrackModes()
+{
+    static const QSet<QByteArray> modes = {"AUDIO",      "CDG",        "MODE1/2048", "MODE1/2352",
+                                           "MODE2/2336", "MODE2/2352", "CDI/2336",   "CDI/2352"};
+    return modes;
+}
+
+} // namespace
+
+bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
+{
+    sheet = {};
+    if (text.contains('\0')) {
+        why = u"not a CUE sheet (binary data)"_s;
+        return false;
+    }
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+
+    // Our own pass checks every line and writes the canonical sheet libcue then parses, so that
+    // libcue never sees a line it would complain about on standard error.
+    QByteArray canonical;
+    QList<int> trackFile; // FILE index each TRACK follows
+    QList<int> trackLine;
+    QSet<int> trackNumbers;
+    const QList<QByteArray> lines = body.split('\n');
+    for (int ln = 0; ln < lines.size(); ++ln) {
+        QByteArray line = lines[ln];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const auto bad = [&](const QString& what) {
+            why = u"line %1: %2"_s.arg(ln + 1).arg(what);
+            return false;
+        };
+        QList<QByteArray> w;
+        if (!SplitWords(line, w))
+            return bad(u"unclosed quote"_s);
+        if (w.isEmpty())
+            continue;
+        const QByteArray command = w[0].toUpper();
+        if (IgnoredCommands().contains(command))
+            continue;
+        if (command == "FILE") {
+            if (w.size() != 3 || w[1].isEmpty())
+                return bad(u"FILE needs a name and a type"_s);
+            QString name = QString::fromUtf8(w[1]);
+            name.replace(u'\\', u'/');
+            sheet.Files.append({name, QString::fromLatin1(w[2].toUpper())});
+            canonical += "FILE \"" + w[1] + "\" " + w[2].toUpper() + '\n';
+        } else if (command == "TRACK") {
+            int number = 0;
+            if (w.size() != 3 || !ParseNumber(w[1], 1, 99, number))
+                return bad(u"TRACK needs a number from 1 to 99 and a mode"_s);
+            if (!TrackModes().contains(w[2].toUpper()))
+                return bad(u"unknown track mode \"%1\""_s.arg(QString::fromUtf8(w[2])));
+            if (sheet.Files.isEmpty())
+                return bad(u"TRACK before any FILE"_s);
+            if (trackNumbers.contains(number))
+                return bad(u"TRACK %1 appears twice"_s.arg(number));
+            trackNumbers.insert(number);
+            trackFile.append(int(sheet.Files.size()) - 1);
+            trackLine.append(ln + 1);
+            canonical += "TRACK " + QByteArray::number(number).rightJustified(2, '0') + ' '
+                + w[2].toUpper() + '\n';
+        } else if (command == "INDEX") {
+            int number = 0;
+            qint64 sectors = 0;
+            if (w.size() != 3 || !ParseNumber(w[1], 0, 99, number) || !ParseMsf(w[2], sectors))
+                return bad(u"INDEX needs a number from 0 to 99 and a time mm:ss:ff"_s);
+            if (trackFile.isEmpty())
+                return bad(u"INDEX before any TRACK"_s);
+            canonical += "INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2]
+                + '\n';
+        } else if (command == "PREGAP" || command == "POSTGAP") {
+            qint64 sectors = 0;
+            if (w.size() != 2 || !ParseMsf(w[1], sectors))
+                return bad(u"%1 needs a time mm:ss:ff"_s.arg(QString::fromLatin1(command)));
+            if (trackFile.isEmpty())
+                return bad(u"%1 before any TRACK"_s.arg(QString::fromLatin1(command)));
+            canonical += command + ' ' + w[1] + '\n';
+        } else {
+            return bad(u"unknown command \"%1\""_s.arg(QString::fromUtf8(w[0].left(40))));
+        }
+    }
+    if (trackFile.isEmpty()) {
+        why = u"no TRACK in the sheet"_s;
+        return false;
+    }
+
+    std::lock_guard lock(g_libcueMutex);
+    Cd* cd = cue_parse_string(canonical.constData());
+    if (!cd) {
+        why = u"not a valid CUE sheet"_s;
+        return false;
+    }
+    const int count = cd_get_ntrack(cd);
+    bool ok = count == trackFile.size();
+    if (!ok)
+        why = u"not a valid CUE sheet"_s;
+    for (int i = 0; ok && i < count; ++i) {
+        const Track* t = cd_get_track(cd, i + 1);
+        CueTrack track;
+        track.File = trackFile[i];
+        const char* fileName = t ? track_get_filename(t) : nullptr;
+        if (!t || !fileName) {
+            why = u"line %1: TRACK without a FILE"_s.arg(trackLine[i]);
+            ok = false;
+            break;
+        }
+        const long index01 = track_get_index(t, 1);
+        if (index01 < 0) {
+            why = u"line %1: TRACK has no INDEX 01"_s.arg(trackLine[i]);
+            ok = false;
+            break;
+        }
+        const long index00 = track_get_index(t, 0);
+        track.Index01 = DiscFrame(index01) * FramesPerSector;
+        track.Index00 = index00 >= 0 && index00 <= index01 ? DiscFrame(index00) * FramesPerSector : -1;
+        // libcue reports the INDEX 00 gap as the pregap too; only a PREGAP without INDEX 00 is
+        // silence that is not in the file.
+        if (index00 < 0 && track_get_zero_pre(t) > 0)
+            track.Pregap = DiscFrame(track_get_zero_pre(t)) * FramesPerSector;
+        if (track_get_zero_post(t) > 0)
+            track.Postgap = DiscFrame(track_get_zero_post(t)) * FramesPerSector;
+        const TrackMode mode = track_get_mode(t);
+        track.Audio = mode == MODE_AUDIO;
+        track.RawSectors = mode == MODE_AUDIO || mode == MODE_MODE1_RAW || mode == MODE_MODE2_RAW;
+        sheet.Tracks.append(track);
+    }
+    cd_delete(cd);
+    return ok;
+}
+
+bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CuePlan& plan,
+                 QString& why)
+{
+    plan = {};
+    int lastAudio = -1;
+    for (int i = 0; i < sheet.Tracks.size(); ++i)
+        if (sheet.Tracks[i].Audio)
+            lastAudio = i;
+    if (lastAudio < 0) {
+        why = u"no audio track in the sheet"_s;
+        return false;
+    }
+
+    DiscFrame cursor = LeadInFrames;
+    const auto emitFile = [&](int file, DiscFrame from, DiscFrame to) {
+        if (to > from) {
+            plan.Segments.append({cursor, to - from, file, from});
+            cursor += to - from;
+        }
+    };
+    const auto emitSilence = [&](DiscFrame frames) {
+        if (frames > 0) {
+            plan.Segments.append({cursor, frames, -1, 0});
+            cursor += frames;
+        }
+    };
+
+    int file = -1;
+    DiscFrame consumed = 0;
+    DiscFrame postgap = 0; // of the track before, laid down where its audio ends
+    // The track after the last audio one (a data track of an enhanced disc) only marks where the
+    // audio ends.
+    const int planned = std::min<int>(lastAudio + 2, int(sheet.Tracks.size()));
+    for (int i = 0; i < planned; ++i) {
+        const CueTrack& t = sheet.Tracks[i];
+        if (t.File < 0 || t.File >= fileFrames.size()) {
+            why = u"TRACK %1 has no FILE"_s.arg(i + 1);
+            return false;
+        }
+        if (!t.RawSectors && i <= lastAudio) {
+            why = u"TRACK %1 is a data track without raw sectors, which cannot be laid out"_s.arg(i + 1);
+            return false;
+        }
+        if (t.File != file) {
+            if (file >= 0)
+                emitFile(file, consumed, fileFrames[file]);
+            emitSilence(postgap);
+            postgap = 0;
+            file = t.File;
+            consumed = 0;
+        }
+        const DiscFrame split = t.Index00 >= 0 ? t.Index00 : t.Index01;
+        if (t.Index01 > fileFrames[file]) {
+            why = u"TRACK %1: INDEX 01 lies past the end of \"%2\""_s.arg(i + 1).arg(sheet.Files[file].Name);
+            return false;
+        }
+        if (split < consumed) {
+            why = u"TRACK %1: INDEX lies before the track before it"_s.arg(i + 1);
+            return false;
+        }
+        emitFile(file, consumed, split);
+        emitSilence(postgap);
+        postgap = 0;
+        emitFile(file, split, t.Index01);
+        consumed = t.Index01;
+        emitSilence(t.Pregap);
+        if (i > lastAudio) {
+            plan.Layout.End = cursor;
+            return true;
+        }
+        if (t.Audio)
+            plan.Layout.TrackStarts.append(cursor);
+        postgap = t.Postgap;
+    }
+    emitFile(file, consumed, fileFrames[file]);
+    emitSilence(postgap);
+    plan.Layout.End = cursor;
+    if (plan.Layout.End <= plan.Layout.TrackStarts.last()) {
+        why = u"the last track is empty"_s;
+        return false;
+    }
+    return true;
+}
+
+} // namespace tw

@@ -1,0 +1,60 @@
+#pragma once
+// CUE sheets as text: checking and parsing a sheet (libcue does the parsing, on a canonical copy
+// of the lines we checked), and laying its tracks out on a disc once the length of each FILE is
+// known. Pure functions over bytes, so every rule can be tested on a string.
+
+#include <QList>
+#include <QString>
+
+#include "device/discs/DiscSource.h"
+
+class QByteArray;
+
+namespace tw {
+
+// One FILE line of a sheet, in order of appearance.
+struct CueFile {
+    QString Name; // as written, with '\' turned into '/'
+    QString Type; // upper case: BINARY, MOTOROLA, WAVE, AIFF, FLAC, OGG, MP3, ...
+};
+
+struct CueTrack {
+    int File = 0;            // index into CueSheet::Files
+    bool Audio = true;       // AUDIO mode
+    bool RawSectors = true;  // 2352 bytes a sector (audio and raw data), so the layout holds
+    DiscFrame Index00 = -1;  // INDEX 00 in its file, frames; -1 when absent
+    DiscFrame Index01 = 0;   // INDEX 01 in its file, frames
+    DiscFrame Pregap = 0;    // PREGAP: silence not in the file, frames
+    DiscFrame Postgap = 0;   // POSTGAP: silence not in the file, frames
+};
+
+struct CueSheet {
+    QList<CueFile> Files;
+    QList<CueTrack> Tracks;
+};
+
+// Checks and parses the text of a sheet. Returns false with a one-line reason (naming the line)
+// for anything that is not a sheet we can lay out.
+bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why);
+
+// A stretch of the disc: Frames frames from DiscStart, read from File at FileOffset, or silence
+// when File is -1.
+struct CueSegment {
+    DiscFrame DiscStart = 0;
+    DiscFrame Frames = 0;
+    int File = -1;
+    DiscFrame FileOffset = 0;
+};
+
+struct CuePlan {
+    QList<CueSegment> Segments; // in disc order, contiguous from LeadInFrames
+    DiscLayout Layout;
+};
+
+// Lays the sheet out as a disc, the FILEs one after another from address 2 s, given each FILE's
+// length in frames. An INDEX 00 gap belongs to the track before, as on a disc; the last track
+// runs to the end of its file. Returns false with a reason when an INDEX lies outside its file.
+bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CuePlan& plan,
+                 QString& why);
+
+} // namespace tw

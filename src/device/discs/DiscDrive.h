@@ -1,0 +1,85 @@
+#pragma once
+// The real CD device: one drive that holds one disc at a time (a physical disc, an image, a CUE
+// sheet with its audio files, or the demo disc) and plays it through the audio engine. It keeps
+// the mode numbers, commands and positions of a drive, whatever the disc is made of.
+
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include "device/CdDevice.h"
+#include "device/discs/AudioEngine.h"
+#include "device/discs/DiscSource.h"
+
+namespace tw {
+
+struct PendingDisc;
+
+class DiscDrive : public CdDevice {
+    Q_OBJECT
+public:
+    static constexpr int ChangeGapMs = 250;     // an exchanged disc is away for at least this
+    static constexpr int EmptyDriveRetryMs = 2000; // an empty drive is looked at this often
+
+    explicit DiscDrive(AudioEngine::OutputChoice output = AudioEngine::OutputChoice::DefaultDevice,
+                       QObject* parent = nullptr);
+    ~DiscDrive() override;
+
+    // Puts the disc at path in at once (start-up). False with LastError (also written to
+    // standard error) when it cannot be opened; the drive is then empty. A drive path is opened
+    // on a worker thread: the drive shows no disc until it has been read.
+    bool LoadDisc(const QString& path);
+    // Puts a disc in at once.
+    void InsertDisc(std::unique_ptr<DiscSource> disc);
+
+    // For tests and measurements: what the output takes from the decoded stream.
+    AudioEngine& Engine() { return *m_engine; }
+
+    // CdDevice
+    void Execute(DeviceCommand command) override;
+    int Mode() const override;
+    TimeMs Position() const override;
+    void SetTo(double ms) override { m_to = ms; }
+    TimeMs Length() const override;
+    int Tracks() const override;
+    void SetTrack(int track) override { m_track = track; }
+    TimeMs TrackPosition() const override;
+    bool ChangeDisc(const QString& source) override;
+    QString LastError() const override { return m_lastError; }
+
+private:
+    bool DiscIn() const { return m_disc && !m_doorOpen; }
+    DiscFrame FirstTrackStart() const;
+    int TrackAt(DiscFrame f) const;
+    void TakeOut();
+    void Install(std::shared_ptr<DiscSource> disc);
+    void OpenInBackground(const QString& path, int gapMs, bool quiet);
+    // Catches up with what happened since the last call: an incoming disc, an empty drive to
+    // look at again, the end of the disc. Every public entry calls it first.
+    void Settle() const;
+    void SettleNow();
+
+    std::unique_ptr<AudioEngine> m_engine;
+    std::shared_ptr<DiscSource> m_disc;
+    QString m_discPath;      // the disc or drive last asked for
+    bool m_drivePath = false;
+    bool m_open = false;
+    bool m_doorOpen = false;
+    bool m_paused = false;
+    double m_to = 0;
+    int m_track = 1;
+    QString m_lastError;
+    std::shared_ptr<PendingDisc> m_incoming;
+    QElapsedTimer m_incomingClock;
+    int m_incomingGapMs = 0;
+    bool m_incomingQuiet = false;
+    QElapsedTimer m_retryClock;
+};
+
+// The device main.cpp uses. discArgument names a drive or an image file; empty means the
+// system's default drive if libcdio finds one, else the demo disc. A disc that cannot be
+// opened leaves the drive empty, with the reason in LastError and on standard error.
+std::unique_ptr<CdDevice> CreateCdDevice(const QString& discArgument, QObject* parent = nullptr);
+
+} // namespace tw
