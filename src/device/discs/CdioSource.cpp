@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -154,14 +157,48 @@ private:
     qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
 };
 
+// libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
+// Rather than change the process's folder, the TOC is copied with those names made absolute;
+// libcdio reads the copy once, while opening.
+std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
+{
+    QFile toc(tocPath);
+    if (toc.size() > (1 << 20) || !toc.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QDir base = QFileInfo(tocPath).absoluteDir();
+    static const QRegularExpression fileLine(
+        uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
+    QStringList lines = QString::fromUtf8(toc.readAll()).split(u'\n');
+    for (QString& line : lines) {
+        const QRegularExpressionMatch m = fileLine.match(line);
+        if (!m.hasMatch() || QDir::isAbsolutePath(m.captured(2)))
+            continue;
+        const QString absolute = QDir::cleanPath(base.absoluteFilePath(m.captured(2)));
+        if (absolute.contains(u'"') || absolute.contains(u'\\'))
+            return nullptr;
+        line = m.captured(1) + u'"' + absolute + u'"' + line.mid(m.capturedEnd(0));
+    }
+    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/tonewell-XXXXXX.toc"_s);
+    if (!copy->open() || copy->write(lines.join(u'\n').toUtf8()) < 0 || !copy->flush())
+        return nullptr;
+    return copy;
+}
+
 } // namespace
 
 OpenedDisc OpenCdioDisc(const QString& path)
 {
     QuietLibcdio();
     const QString shown = QDir::toNativeSeparators(path);
-    const QByteArray name = QFile::encodeName(path);
+    QByteArray name = QFile::encodeName(path);
     const bool drive = cdio_is_device(name.constData(), DRIVER_DEVICE);
+    std::unique_ptr<QTemporaryFile> toc;
+    if (!drive && QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
+        toc = TocWithAbsoluteFiles(path);
+        if (!toc)
+            return {nullptr, u"%1: cannot be read as a cdrdao TOC"_s.arg(shown)};
+        name = QFile::encodeName(toc->fileName());
+    }
     CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
     if (!cdio)
         return {nullptr, drive ? u"%1: the drive cannot be opened"_s.arg(shown)

@@ -1,0 +1,226 @@
+// Opening discs of every kind: the table of contents each reports, the audio read back at any
+// frame, and the errors for what cannot be opened.
+
+#include <vector>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "device/discs/DiscSource.h"
+#include "support/DiscFixtures.h"
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+using namespace tw::fixtures;
+
+namespace {
+
+QList<TimeMs> StartsMs(const DiscSource& disc)
+{
+    QList<TimeMs> ms;
+    for (DiscFrame f : disc.Layout().TrackStarts)
+        ms.append(MsOfFrame(f));
+    return ms;
+}
+
+// Reads frames from disc frame at and counts the samples that differ from the fixture's.
+int Mismatches(DiscSource& disc, DiscFrame at, qint64 frames, qint64* got = nullptr)
+{
+    std::vector<qint16> buf(size_t(2 * frames), qint16(0x5555));
+    qint64 n = 0;
+    while (n < frames) {
+        const qint64 r = disc.Read(at + n, buf.data() + 2 * n, frames - n);
+        if (r <= 0)
+            break;
+        n += r;
+    }
+    if (got)
+        *got = n;
+    int bad = 0;
+    for (qint64 i = 0; i < n; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            if (buf[size_t(2 * i + ch)] != NoiseSample(at - LeadInFrames + i, ch))
+                ++bad;
+    return bad;
+}
+
+} // namespace
+
+class TestDiscSources : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void faithfulCopiesReportTheSameToc_data();
+    void faithfulCopiesReportTheSameToc();
+    void audioIsReadBackSampleExact_data();
+    void audioIsReadBackSampleExact();
+    void singleAudioFileIsOneTrackDisc();
+    void pregapCommandAddsSilence();
+    void unusableDiscsAreRefusedWithTheReason_data();
+    void unusableDiscsAreRefusedWithTheReason();
+    void demoDiscHasAStableTocAndMusic();
+};
+
+void TestDiscSources::faithfulCopiesReportTheSameToc_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("perTrack");
+    QTest::addColumn<bool>("tocImage");
+    QTest::newRow("cue + one bin") << int(FileKind::Bin) << false << false;
+    QTest::newRow("cue + one motorola") << int(FileKind::Motorola) << false << false;
+    QTest::newRow("cue + one wav") << int(FileKind::Wav) << false << false;
+    QTest::newRow("cue + one flac") << int(FileKind::Flac) << false << false;
+    QTest::newRow("cue + bin per track") << int(FileKind::Bin) << true << false;
+    QTest::newRow("cue + wav per track") << int(FileKind::Wav) << true << false;
+    QTest::newRow("cue + flac per track") << int(FileKind::Flac) << true << false;
+    QTest::newRow("cdrdao toc image") << 0 << false << true;
+}
+
+void TestDiscSources::faithfulCopiesReportTheSameToc()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, perTrack);
+    QFETCH(bool, tocImage);
+    QTemporaryDir dir;
+    const QString path = tocImage ? WriteTocImage(dir.path())
+                                  : WriteCueDisc(dir.path(), FileKind(kind), perTrack);
+    QVERIFY(!path.isEmpty());
+    OpenedDisc opened = OpenDisc(path);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    QCOMPARE(StartsMs(*opened.Source), FixtureDisc::TrackStartsMs());
+    QCOMPARE(MsOfFrame(opened.Source->Layout().End), FixtureDisc::LengthMs());
+    QCOMPARE(opened.Source->Layout().TrackStarts[1], LeadInFrames + FixtureDisc::Track2 * FramesPerSector);
+}
+
+void TestDiscSources::audioIsReadBackSampleExact_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("perTrack");
+    QTest::addColumn<bool>("tocImage");
+    QTest::newRow("one bin") << int(FileKind::Bin) << false << false;
+    QTest::newRow("one motorola") << int(FileKind::Motorola) << false << false;
+    QTest::newRow("flac per track") << int(FileKind::Flac) << true << false;
+    QTest::newRow("wav per track") << int(FileKind::Wav) << true << false;
+    QTest::newRow("cdrdao toc image") << 0 << false << true;
+}
+
+void TestDiscSources::audioIsReadBackSampleExact()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, perTrack);
+    QFETCH(bool, tocImage);
+    QTemporaryDir dir;
+    const QString path = tocImage ? WriteTocImage(dir.path())
+                                  : WriteCueDisc(dir.path(), FileKind(kind), perTrack);
+    OpenedDisc opened = OpenDisc(path);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    DiscSource& disc = *opened.Source;
+    const DiscFrame gap = LeadInFrames + FixtureDisc::Track2Gap * FramesPerSector;
+    // Starts at odd frames inside sectors, across file boundaries, backwards and forwards.
+    const QList<DiscFrame> targets = {LeadInFrames, gap - 1000, LeadInFrames + 123457,
+                                      LeadInFrames + 7, gap + 3, disc.Layout().End - 2000};
+    for (DiscFrame at : targets) {
+        qint64 got = 0;
+        QCOMPARE(Mismatches(disc, at, 1500, &got), 0);
+        QCOMPARE(got, std::min<qint64>(1500, disc.Layout().End - at));
+    }
+    std::vector<qint16> buf(200);
+    QCOMPARE(disc.Read(disc.Layout().End, buf.data(), 100), 0);
+}
+
+void TestDiscSources::singleAudioFileIsOneTrackDisc()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/song.flac"_s;
+    QVERIFY(WriteAudio(path, FileKind::Flac, 0, 100001));
+    OpenedDisc opened = OpenDisc(path);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    QCOMPARE(StartsMs(*opened.Source), QList<TimeMs>{2000});
+    QCOMPARE(opened.Source->Layout().End, LeadInFrames + 100001);
+    QCOMPARE(Mismatches(*opened.Source, LeadInFrames + 99000, 1001), 0);
+}
+
+void TestDiscSources::pregapCommandAddsSilence()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.path() + u"/a.wav"_s, FileKind::Wav, 0, 75 * FramesPerSector));
+    QVERIFY(WriteText(dir.path() + u"/a.cue"_s,
+                      "FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                      " TRACK 02 AUDIO\n  PREGAP 00:01:00\n  INDEX 01 00:00:30\n"));
+    OpenedDisc opened = OpenDisc(dir.path() + u"/a.cue"_s);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    // One second of silence lies between the file's first 30 sectors and the second track.
+    const DiscFrame second = LeadInFrames + (30 + 75) * FramesPerSector;
+    QCOMPARE(opened.Source->Layout().TrackStarts.value(1), second);
+    QCOMPARE(opened.Source->Layout().End, LeadInFrames + (75 + 75) * FramesPerSector);
+    std::vector<qint16> buf(2 * 100);
+    QCOMPARE(opened.Source->Read(second - 100, buf.data(), 100), 100);
+    QVERIFY(std::all_of(buf.begin(), buf.end(), [](qint16 s) { return s == 0; }));
+    // After the silence the file goes on where it left off.
+    std::vector<qint16> after(2);
+    QCOMPARE(opened.Source->Read(second, after.data(), 1), 1);
+    QCOMPARE(after[0], NoiseSample(30 * FramesPerSector, 0));
+}
+
+void TestDiscSources::unusableDiscsAreRefusedWithTheReason_data()
+{
+    QTest::addColumn<QByteArray>("cue");    // empty: open the path named in "open" as it is
+    QTest::addColumn<QString>("open");      // relative to the temporary folder
+    QTest::addColumn<QString>("reason");    // a word the one-line error must hold
+    const QByteArray track = "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n";
+    QTest::newRow("garbage") << QByteArray("this is not\na sheet\n") << u"x.cue"_s << u"line 1"_s;
+    QTest::newRow("binary") << QByteArray("FILE \0\1\2", 8) << u"x.cue"_s << u"binary"_s;
+    QTest::newRow("bad index time") << QByteArray("FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:75\n")
+                                    << u"x.cue"_s << u"line 3"_s;
+    QTest::newRow("no index 01") << QByteArray("FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 00 00:00:00\n")
+                                 << u"x.cue"_s << u"INDEX 01"_s;
+    QTest::newRow("missing file") << QByteArray("FILE \"gone.wav\" WAVE" + track) << u"x.cue"_s << u"gone.wav"_s;
+    QTest::newRow("file is a folder") << QByteArray("FILE \"sub\" WAVE" + track) << u"x.cue"_s << u"folder"_s;
+    QTest::newRow("file is a device") << QByteArray("FILE \"/dev/zero\" BINARY" + track) << u"x.cue"_s
+                                      << u"not a regular file"_s;
+    QTest::newRow("index past the file") << QByteArray("FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:09:00\n")
+                                         << u"x.cue"_s << u"past the end"_s;
+    QTest::newRow("48 kHz audio") << QByteArray("FILE \"hi.wav\" WAVE" + track) << u"x.cue"_s << u"48000 Hz"_s;
+    QTest::newRow("no such path") << QByteArray() << u"nothing.cue"_s << u"no such file"_s;
+    QTest::newRow("a folder") << QByteArray() << u"sub"_s << u"folder"_s;
+    QTest::newRow("text file") << QByteArray() << u"notes.txt"_s << u"notes.txt"_s;
+}
+
+void TestDiscSources::unusableDiscsAreRefusedWithTheReason()
+{
+    QFETCH(QByteArray, cue);
+    QFETCH(QString, open);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    QVERIFY(WriteAudio(dir.path() + u"/a.wav"_s, FileKind::Wav, 0, 4 * FramesPerSector));
+    QVERIFY(WriteText(dir.path() + u"/notes.txt"_s, "just some words\n"));
+    QVERIFY(WriteWavAtRate(dir.path() + u"/hi.wav"_s, 48000, 4800));
+    if (!cue.isEmpty())
+        QVERIFY(WriteText(dir.path() + u"/"_s + open, cue));
+    OpenedDisc opened = OpenDisc(dir.path() + u"/"_s + open);
+    QVERIFY(!opened.Source);
+    QVERIFY2(opened.Error.contains(reason), qPrintable(opened.Error));
+    QVERIFY2(opened.Error.contains(open), qPrintable(opened.Error));
+    QVERIFY(!opened.Error.contains(u'\n'));
+}
+
+void TestDiscSources::demoDiscHasAStableTocAndMusic()
+{
+    auto demo = MakeDemoDisc();
+    QCOMPARE(StartsMs(*demo), (QList<TimeMs>{2000, 30000, 64000, 88000}));
+    QCOMPARE(MsOfFrame(demo->Layout().End), 119000);
+    // Music, not silence, and the same samples on every read.
+    std::vector<qint16> a(2 * 4410), b(2 * 4410);
+    const DiscFrame at = demo->Layout().TrackStarts[2] + 5 * CdSampleRate;
+    QCOMPARE(demo->Read(at, a.data(), 4410), 4410);
+    QCOMPARE(MakeDemoDisc()->Read(at, b.data(), 4410), 4410);
+    QVERIFY(a == b);
+    int peak = 0;
+    for (qint16 s : a)
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak > 3000, qPrintable(QString::number(peak)));
+}
+
+QTEST_GUILESS_MAIN(TestDiscSources)
+#include "tst_discsources.moc"
