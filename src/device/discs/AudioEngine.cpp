@@ -340,8 +340,9 @@ void AudioEngine::PullUpTo(DiscFrame frame)
         if (head >= frame)
             return;
         if (Pull(scratch, std::min<qint64>(1024, frame - head)) == 0) {
-            // The reader is behind the clock: let it start again where the clock is.
-            if (m_disc && !m_reader->Exhausted())
+            // The reader is behind the clock. A little is caught up on the next pull; when it
+            // falls far behind it starts again where the clock is.
+            if (m_disc && !m_reader->Exhausted() && frame - head > CdSampleRate / 2)
                 m_reader->Restart(m_disc, std::min(frame, m_disc->Layout().End));
             return;
         }

@@ -1,0 +1,273 @@
+// The drive as the player uses it: modes and commands, positions during play, track skipping,
+// exchanging discs, and what the output is given after a seek. Runs on the silent clock, so no
+// sound server is needed.
+
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "device/discs/DiscDrive.h"
+#include "support/DiscFixtures.h"
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+using namespace tw::fixtures;
+
+namespace {
+
+std::unique_ptr<DiscDrive> SilentDriveWith(const QString& disc)
+{
+    auto drive = std::make_unique<DiscDrive>(AudioEngine::OutputChoice::SilentClock);
+    if (!drive->LoadDisc(disc))
+        return nullptr;
+    drive->Command(u"Open");
+    return drive;
+}
+
+QList<TimeMs> Toc(CdDevice& d)
+{
+    QList<TimeMs> toc{d.Length()};
+    for (int i = 1; i <= d.Tracks(); ++i) {
+        d.SetTrack(i);
+        toc.append(d.TrackPosition());
+    }
+    return toc;
+}
+
+} // namespace
+
+class TestDiscDrive : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void commandsMoveTheModesAsADriveDoes();
+    void seekIsTheTargetAtOnceAndClamped_data();
+    void seekIsTheTargetAtOnceAndClamped();
+    void playAdvancesWithTheClockAndStopsAtTheEnd();
+    void prevAndNextFollowTheTrackRules_data();
+    void prevAndNextFollowTheTrackRules();
+    void outputGetsTheExactSamplesAfterASeek();
+    void changeDiscShowsNoDiscThenTheNewOne();
+    void unopenableDiscLeavesTheDriveEmpty();
+    void factoryDefaultsToTheDemoDisc();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_cue;
+};
+
+void TestDiscDrive::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_cue = WriteCueDisc(m_dir->path(), FileKind::Flac, true);
+    QVERIFY(!m_cue.isEmpty());
+}
+
+void TestDiscDrive::commandsMoveTheModesAsADriveDoes()
+{
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
+    QVERIFY(drive.LoadDisc(m_cue));
+    QCOMPARE(drive.Mode(), int(ModeNotOpen));
+    drive.Command(u"Play"); // ignored until opened
+    QCOMPARE(drive.Mode(), int(ModeNotOpen));
+
+    struct Step {
+        const char16_t* command;
+        int mode;
+    };
+    const Step steps[] = {
+        {u"Open", ModeStopped}, {u"Play", ModePlaying},  {u"Pause", ModePaused},
+        {u"Pause", ModePaused}, {u"Play", ModePlaying},  {u"Seek", ModeStopped},
+        {u"Play", ModePlaying}, {u"Eject", ModeOpen},    {u"Play", ModeOpen},
+        {u"Eject", ModeStopped}, {u"Close", ModeNotOpen}, {u"Open", ModeStopped},
+    };
+    drive.SetTo(5000);
+    for (const Step& s : steps) {
+        drive.Command(QStringView(s.command));
+        QVERIFY2(drive.Mode() == s.mode,
+                 qPrintable(u"after %1: %2"_s.arg(QStringView(s.command)).arg(drive.Mode())));
+    }
+    // A disc just read, and a door just closed, stand at the start of track 1.
+    QCOMPARE(drive.Position(), 2000);
+    QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
+    drive.Command(u"Eject");
+    QCOMPARE(drive.Tracks(), 0);
+    QCOMPARE(drive.Length(), 0);
+}
+
+void TestDiscDrive::seekIsTheTargetAtOnceAndClamped_data()
+{
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("position");
+    QTest::newRow("inside") << 5001.0 << false << 5001;
+    QTest::newRow("while playing") << 6789.0 << true << 6789;
+    QTest::newRow("fraction") << 3000.4 << false << 3000;
+    QTest::newRow("before track 1") << 0.0 << false << 2000;
+    QTest::newRow("past the end") << 99999.0 << true << 9000;
+}
+
+void TestDiscDrive::seekIsTheTargetAtOnceAndClamped()
+{
+    QFETCH(double, to);
+    QFETCH(bool, playing);
+    QFETCH(int, position);
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    if (playing)
+        drive->Command(u"Play");
+    drive->SetTo(to);
+    drive->Command(u"Seek");
+    QCOMPARE(drive->Position(), position);
+    QCOMPARE(drive->Mode(), int(ModeStopped));
+}
+
+void TestDiscDrive::playAdvancesWithTheClockAndStopsAtTheEnd()
+{
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    drive->SetTo(3000);
+    drive->Command(u"Seek");
+    QElapsedTimer clock;
+    drive->Command(u"Play");
+    clock.start();
+    QTest::qWait(400);
+    const qint64 expected = 3000 + clock.elapsed();
+    QVERIFY2(qAbs(drive->Position() - expected) < 60, qPrintable(QString::number(drive->Position())));
+    drive->Command(u"Pause");
+    const TimeMs paused = drive->Position();
+    QTest::qWait(150);
+    QCOMPARE(drive->Position(), paused);
+
+    drive->SetTo(8700);
+    drive->Command(u"Seek");
+    drive->Command(u"Play");
+    QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
+    QCOMPARE(drive->Position(), 9000);
+    drive->Command(u"Play"); // nothing left to play
+    QCOMPARE(drive->Mode(), int(ModeStopped));
+}
+
+void TestDiscDrive::prevAndNextFollowTheTrackRules_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("to");
+    // On the demo disc: tracks at 2000, 30000, 64000 and 88000, the end at 119000.
+    QTest::newRow("prev well into track 2") << 40000.0 << u"Prev"_s << false << 30000;
+    QTest::newRow("prev within 3 s of track 2") << 32500.0 << u"Prev"_s << false << 2000;
+    QTest::newRow("prev 3 s into track 2") << 33000.0 << u"Prev"_s << false << 30000;
+    QTest::newRow("prev on track 1") << 3000.0 << u"Prev"_s << false << 2000;
+    QTest::newRow("prev keeps playing") << 65000.0 << u"Prev"_s << true << 30000;
+    QTest::newRow("next from track 1") << 5000.0 << u"Next"_s << false << 30000;
+    QTest::newRow("next at a track start") << 30000.0 << u"Next"_s << false << 64000;
+    QTest::newRow("next keeps playing") << 70000.0 << u"Next"_s << true << 88000;
+    QTest::newRow("next on the last track") << 100000.0 << u"Next"_s << false << 100000;
+}
+
+void TestDiscDrive::prevAndNextFollowTheTrackRules()
+{
+    QFETCH(double, from);
+    QFETCH(QString, command);
+    QFETCH(bool, playing);
+    QFETCH(int, to);
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
+    drive.InsertDisc(MakeDemoDisc());
+    drive.Command(u"Open");
+    drive.SetTo(from);
+    drive.Command(u"Seek");
+    if (playing)
+        drive.Command(u"Play");
+    drive.Command(command);
+    QCOMPARE(drive.Position(), to);
+    QCOMPARE(drive.Mode(), int(playing ? ModePlaying : ModeStopped));
+}
+
+void TestDiscDrive::outputGetsTheExactSamplesAfterASeek()
+{
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    std::vector<qint16> heard;
+    DiscFrame first = -1;
+    drive->Engine().SetPlayedTap([&](DiscFrame at, const qint16* samples, qint64 frames) {
+        if (first < 0)
+            first = at;
+        if (at != first + DiscFrame(heard.size() / 2))
+            first = -2; // a gap or a jump in what was played
+        heard.insert(heard.end(), samples, samples + 2 * frames);
+    });
+    drive->Command(u"Play");
+    QTest::qWait(100);
+    for (double to : {6123.0, 3001.0}) { // forwards over a file boundary, then back
+        drive->SetTo(to);
+        drive->Command(u"Seek"); // what was heard up to here goes to the tap first
+        heard.clear();
+        first = -1;
+        drive->Command(u"Play");
+        QTRY_VERIFY(heard.size() > 2 * 4000);
+        QCOMPARE(first, FrameOfMs(to));
+        for (size_t k = 0; k < heard.size(); ++k)
+            QCOMPARE(heard[k], NoiseSample(first - LeadInFrames + DiscFrame(k / 2), int(k % 2)));
+    }
+}
+
+void TestDiscDrive::changeDiscShowsNoDiscThenTheNewOne()
+{
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    drive->Command(u"Play");
+    const QString single = m_dir->path() + u"/one.wav"_s;
+    QVERIFY(WriteAudio(single, FileKind::Wav, 0, 3 * CdSampleRate));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(drive->ChangeDisc(single));
+    QCOMPARE(drive->Mode(), int(ModeOpen));
+    QTRY_VERIFY_WITH_TIMEOUT(drive->Mode() != ModeOpen, 2000);
+    QVERIFY2(clock.elapsed() >= DiscDrive::ChangeGapMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(drive->Mode(), int(ModeStopped));
+    QCOMPARE(Toc(*drive), (QList<TimeMs>{5000, 2000}));
+    QCOMPARE(drive->Position(), 2000);
+}
+
+void TestDiscDrive::unopenableDiscLeavesTheDriveEmpty()
+{
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    const QString broken = m_dir->path() + u"/broken.cue"_s;
+    QVERIFY(WriteText(broken, "FILE \"missing.flac\" FLAC\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"));
+    QVERIFY(!drive->ChangeDisc(broken));
+    QVERIFY(drive->LastError().contains(u"broken.cue"_s));
+    QVERIFY(drive->LastError().contains(u"missing.flac"_s));
+    QTest::qWait(DiscDrive::ChangeGapMs + 50);
+    QCOMPARE(drive->Mode(), int(ModeOpen));
+    QCOMPARE(drive->Tracks(), 0);
+    // A good disc afterwards is taken as usual.
+    QVERIFY(drive->ChangeDisc(m_cue));
+    QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
+    QVERIFY(drive->LastError().isEmpty());
+}
+
+void TestDiscDrive::factoryDefaultsToTheDemoDisc()
+{
+    // No argument and, on a machine without a CD drive, the demo disc; a named image otherwise.
+    auto demo = CreateCdDevice({});
+    demo->Command(u"Open");
+    if (DefaultDrivePath().isEmpty()) {
+        QCOMPARE(demo->Mode(), int(ModeStopped));
+        QCOMPARE(Toc(*demo), (QList<TimeMs>{119000, 2000, 30000, 64000, 88000}));
+    }
+    auto image = CreateCdDevice(m_cue);
+    image->Command(u"Open");
+    QCOMPARE(Toc(*image), (QList<TimeMs>{9000, 2000, 4506, 7000}));
+    auto none = CreateCdDevice(m_dir->path() + u"/nothing.cue"_s);
+    none->Command(u"Open");
+    QCOMPARE(none->Mode(), int(ModeOpen));
+    QVERIFY(none->LastError().contains(u"nothing.cue"_s));
+}
+
+QTEST_GUILESS_MAIN(TestDiscDrive)
+#include "tst_discdrive.moc"
