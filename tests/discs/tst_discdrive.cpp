@@ -52,6 +52,7 @@ private Q_SLOTS:
     void changeDiscShowsNoDiscThenTheNewOne();
     void unopenableDiscLeavesTheDriveEmpty();
     void factoryDefaultsToTheDemoDisc();
+    void playsOnTheDefaultOutputOrSilently();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -267,6 +268,30 @@ void TestDiscDrive::factoryDefaultsToTheDemoDisc()
     none->Command(u"Open");
     QCOMPARE(none->Mode(), int(ModeOpen));
     QVERIFY(none->LastError().contains(u"nothing.cue"_s));
+}
+
+void TestDiscDrive::playsOnTheDefaultOutputOrSilently()
+{
+    // With a sound server the position follows what the sink has played; without one the
+    // silent clock. Either way it keeps time with the wall clock, and a pause holds it.
+    DiscDrive drive(AudioEngine::OutputChoice::DefaultDevice);
+    drive.InsertDisc(MakeDemoDisc());
+    drive.Command(u"Open");
+    drive.SetTo(40000);
+    drive.Command(u"Seek");
+    drive.Command(u"Play");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1200);
+    const TimeMs at = drive.Position();
+    const qint64 wall = 40000 + clock.elapsed();
+    QVERIFY2(at > 40000 + 700 && at <= wall + 20, qPrintable(u"%1 vs %2"_s.arg(at).arg(wall)));
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+    drive.Command(u"Pause");
+    const TimeMs paused = drive.Position();
+    QTest::qWait(200);
+    QCOMPARE(drive.Position(), paused);
+    QCOMPARE(drive.Mode(), int(ModePaused));
 }
 
 QTEST_GUILESS_MAIN(TestDiscDrive)
