@@ -1,0 +1,60 @@
+#include "editlist/Editing.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "timeline/TimeText.h"
+
+namespace tw {
+
+void StoreEntry(Player& p)
+{
+    // The caption box is limited to MaxCaptionLength in the window; a longer caption that
+    // reaches here anyway is cut the same way, so that no entry is longer than a settings read
+    // gives back and the entry saved is the entry loaded.
+    const QString caption = p.Window.CaptionBoxText().left(MaxCaptionLength());
+    const QString text = MakeEntry(TimeTextTenths(p.S.Toc, p.S.StartMark),
+                                   TimeTextTenths(p.S.Toc, p.S.EndMark), p.S.Looping, caption);
+
+    // The same times replace an entry whatever its flag and caption.
+    const QStringView times = EntryTimes(text);
+    for (int i = p.EDL.Count() - 1; i >= 0; --i) {
+        if (EntryTimes(p.EDL.Text(i)) == times)
+            p.EDL.RemoveAt(i);
+    }
+    p.EDL.Add(text);
+    p.Window.SetCaptionBoxText(QString());
+
+    int selected = -1;
+    for (int i = 0; i < p.EDL.Count(); ++i) {
+        if (p.EDL.Text(i) == text)
+            selected = i;
+    }
+    p.EDL.Select(selected);
+    p.S.EDLChanged = true;
+}
+
+void DeleteEntry(Player& p)
+{
+    // Delete goes on past a failure of its own steps, as the list button always has.
+    RunStep([&p] {
+        int i = p.EDL.SelectedIndex();
+        if (i < 0)
+            return;
+        p.EDL.RemoveAt(i);
+        if (i == p.EDL.Count())
+            --i;
+        p.EDL.Select(i);
+    });
+    // Also when nothing was selected: the press counts as a change of the list.
+    p.S.EDLChanged = true;
+}
+
+void ClearEntries(Player& p)
+{
+    p.S.EDLChanged = true;
+    p.EDL.Clear();
+}
+
+} // namespace tw

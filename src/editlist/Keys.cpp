@@ -1,0 +1,80 @@
+#include "editlist/Keys.h"
+
+#include "app/Player.h"
+#include "app/WindowPort.h"
+#include "device/Transport.h"
+#include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "editlist/Looping.h"
+#include "timeline/TimeText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+constexpr int KeyF1 = 112;
+constexpr int KeyF12 = 123;
+constexpr int KeyDigit0 = 48;
+constexpr int KeyDigit9 = 57;
+constexpr int KeyPad0 = 96;
+constexpr int KeyPad9 = 105;
+} // namespace
+
+void KeyDown(Player& p, int keyCode, int shift)
+{
+    if (keyCode >= KeyF1 && keyCode <= KeyF12) {
+        // F-keys work wherever the focus is, the caption box included.
+        const QString name = u"F"_s + QString::number(keyCode - (KeyF1 - 1));
+        if (shift != 0)
+            HotKeyStore(p, name);
+        else
+            HotKeyPlay(p, name);
+        return;
+    }
+    // A digit typed into the caption box belongs to the caption.
+    if (p.S.CaptionFocused)
+        return;
+    if (keyCode >= KeyDigit0 && keyCode <= KeyDigit9)
+        EnterTrackDigit(p, keyCode - KeyDigit0);
+    else if (keyCode >= KeyPad0 && keyCode <= KeyPad9)
+        EnterTrackDigit(p, keyCode - KeyPad0);
+}
+
+void HotKeyStore(Player& p, const QString& name)
+{
+    // Unlike Store, nothing is replaced and the selection and the caption box stay: storing the
+    // same key twice makes two entries, and the later one wins on play.
+    const QString text = MakeEntry(TimeTextTenths(p.S.Toc, p.S.StartMark),
+                                   TimeTextTenths(p.S.Toc, p.S.EndMark), p.S.Looping, name);
+    p.S.EDLChanged = true;
+    p.EDL.Add(text);
+}
+
+void HotKeyPlay(Player& p, const QString& name)
+{
+    // The name is compared exactly, letter case included: "f3" typed as a caption is not F3.
+    int found = -1;
+    for (int i = 0; i < p.EDL.Count(); ++i) {
+        if (EntryCaption(p.EDL.Text(i)) == name)
+            found = i;
+    }
+    if (found < 0)
+        return;
+    p.EDL.Select(found);
+    PlaySelectedEntry(p);
+}
+
+void CaptionBoxGotFocus(Player& p)
+{
+    p.Window.SetDefaultButton(DefaultButton::Store);
+    p.S.CaptionFocused = true;
+}
+
+void CaptionBoxLostFocus(Player& p)
+{
+    p.Window.SetDefaultButton(DefaultButton::Play);
+    p.S.CaptionFocused = false;
+}
+
+} // namespace tw

@@ -1,0 +1,98 @@
+// Times storing, saving and loading long edit lists, to show that a save and a load grow with
+// the number of entries and no faster. Not a test: it prints medians of a few runs.
+//
+// Build (links the core library and the core test support):
+//   add_executable(bench_editlist tests/bench/bench_editlist.cpp
+//                  tests/core/support/PlayerFixture.cpp)
+//   target_include_directories(bench_editlist PRIVATE tests/core)
+//   target_link_libraries(bench_editlist PRIVATE tonewell_core tonewell_warnings)
+
+#include "support/PlayerFixture.h"
+
+#include "editlist/Editing.h"
+#include "editlist/Keeping.h"
+#include "editlist/Marks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tw;
+
+namespace {
+constexpr int Runs = 5;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Ms(QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("%8s %14s %14s %10s %10s %10s %11s\n", "entries", "n stores ms",
+                "one more ms", "save ms", "load ms", "reload ms", "file bytes");
+    for (int n : {1000, 10000, 20000}) {
+        std::vector<double> store, storeOne, save, load, reload;
+        qint64 bytes = 0;
+        for (int run = 0; run < Runs; ++run) {
+            PlayerFixture f;
+            f.OpenWith(EvenDisc(12)); // 36 minutes: room for 20000 start marks 0.1 s apart
+            Player& p = *f.player;
+            QElapsedTimer timer;
+
+            // Store walks the whole list for entries with the same times, so n stores are
+            // quadratic by design; shown for scale.
+            timer.start();
+            for (int i = 0; i < n; ++i) {
+                SetStartMark(p, 2000 + i * 100);
+                SetEndMark(p, 2000 + i * 100 + 5000);
+                f.window.captionBox = QStringLiteral("passage %1").arg(i);
+                StoreEntry(p);
+            }
+            store.push_back(Ms(timer));
+
+            // One press of Store on a list of n entries: what the user waits for.
+            timer.start();
+            SetStartMark(p, 1000 + 2000);
+            StoreEntry(p);
+            storeOne.push_back(Ms(timer));
+            DeleteEntry(p);
+
+            timer.start();
+            AskSaveEDL(p);
+            save.push_back(Ms(timer));
+            if (!f.window.errors.isEmpty())
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(f.window.errors.first()));
+
+            // Load from the settings object that just wrote (its cache holds the file) ...
+            timer.start();
+            LoadEDL(p);
+            load.push_back(Ms(timer));
+
+            // ... and as the next run would: a new settings object parses the file first.
+            SettingsFile fresh(f.settings->Path());
+            Player q{p.S, f.device, f.window, fresh, f.edl, f.dir.path()};
+            timer.start();
+            LoadEDL(q);
+            reload.push_back(Ms(timer));
+            if (f.edl.Count() != n)
+                std::fprintf(stderr, "loaded %d of %d\n", f.edl.Count(), n);
+            bytes = QFileInfo(f.settings->Path()).size();
+        }
+        std::printf("%8d %14.1f %14.3f %10.1f %10.1f %10.1f %11lld\n", n, Median(store),
+                    Median(storeOne), Median(save), Median(load), Median(reload),
+                    static_cast<long long>(bytes));
+    }
+    return 0;
+}

@@ -1,0 +1,259 @@
+// Store, Delete and Clear on a player with the three-track disc in the drive.
+
+#include "support/PlayerFixture.h"
+
+#include "editlist/Editing.h"
+#include "editlist/Entry.h"
+#include "editlist/Keeping.h"
+#include "editlist/Marks.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+namespace {
+// Times on the three-track disc and their texts: track 1 starts at 2000, track 2 at 185000.
+constexpr TimeMs At0115_3 = 2000 + 75300;     // "[01] 01:15.3"
+constexpr TimeMs At0200_0 = 185000 + 120000;  // "[02] 02:00.0"
+constexpr TimeMs At0010_0 = 2000 + 10000;     // "[01] 00:10.0"
+constexpr TimeMs At0020_0 = 2000 + 20000;     // "[01] 00:20.0"
+
+void SetMarks(PlayerFixture& f, TimeMs start, TimeMs end)
+{
+    SetStartMark(*f.player, start);
+    SetEndMark(*f.player, end);
+}
+
+void Store(PlayerFixture& f, bool looping, const QString& caption)
+{
+    f.player->S.Looping = looping;
+    f.window.captionBox = caption;
+    StoreEntry(*f.player);
+}
+} // namespace
+
+class TestEditing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void storeMakesEntryFromMarksLoopStateAndCaption_data();
+    void storeMakesEntryFromMarksLoopStateAndCaption();
+    void storeReplacesEntryWithSameTimes_data();
+    void storeReplacesEntryWithSameTimes();
+    void storeTakesSortedPlaceAndSelectsIt();
+    void storeLeavesMarksAndLoopState();
+    void storeCutsCaptionThatWouldNotSurviveLoading();
+    void deleteSelectsEntryThatTookThePlace_data();
+    void deleteSelectsEntryThatTookThePlace();
+    void clearEmptiesListAndMarksItChanged_data();
+    void clearEmptiesListAndMarksItChanged();
+};
+
+void TestEditing::storeMakesEntryFromMarksLoopStateAndCaption_data()
+{
+    QTest::addColumn<bool>("looping");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("looped") << true << u"Solo"_s << u"[01] 01:15.3 - [02] 02:00.0 L  Solo"_s;
+    QTest::newRow("not looped") << false << u"Solo"_s << u"[01] 01:15.3 - [02] 02:00.0     Solo"_s;
+    QTest::newRow("looped, empty caption: 31 characters")
+        << true << QString() << u"[01] 01:15.3 - [02] 02:00.0 L  "_s;
+    QTest::newRow("not looped, empty caption: 32 characters")
+        << false << QString() << u"[01] 01:15.3 - [02] 02:00.0     "_s;
+    QTest::newRow("leading spaces kept") << false << u"   intro"_s
+                                         << u"[01] 01:15.3 - [02] 02:00.0        intro"_s;
+}
+
+void TestEditing::storeMakesEntryFromMarksLoopStateAndCaption()
+{
+    QFETCH(bool, looping);
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetMarks(f, At0115_3, At0200_0);
+    QVERIFY(!f.player->S.EDLChanged);
+
+    Store(f, looping, caption);
+
+    QCOMPARE(f.edl.Items(), QStringList{expected});
+    QCOMPARE(EntryCaption(f.edl.Text(0)), caption);
+    QCOMPARE(EntryIsLooped(f.edl.Text(0)), looping);
+    QCOMPARE(f.edl.SelectedIndex(), 0);
+    QCOMPARE(f.window.captionBox, QString());
+    QVERIFY(f.player->S.EDLChanged);
+}
+
+void TestEditing::storeReplacesEntryWithSameTimes_data()
+{
+    QTest::addColumn<bool>("firstLooping");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::addColumn<bool>("secondLooping");
+    QTest::addColumn<QString>("secondCaption");
+
+    QTest::newRow("looped, then not") << true << u"a"_s << false << u"a"_s;
+    QTest::newRow("not looped, then looped") << false << u"a"_s << true << u"a"_s;
+    QTest::newRow("other caption") << false << u"first"_s << false << u"second"_s;
+    QTest::newRow("same everything") << true << u"x"_s << true << u"x"_s;
+    QTest::newRow("empty caption, then a caption") << false << QString() << true << u"F3"_s;
+}
+
+void TestEditing::storeReplacesEntryWithSameTimes()
+{
+    QFETCH(bool, firstLooping);
+    QFETCH(QString, firstCaption);
+    QFETCH(bool, secondLooping);
+    QFETCH(QString, secondCaption);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetMarks(f, At0010_0, At0020_0);
+    Store(f, false, u"neighbour"_s);
+    SetMarks(f, At0115_3, At0200_0);
+    Store(f, firstLooping, firstCaption);
+    // A hand-edited duplicate (as from a settings file) goes as well.
+    f.edl.Add(f.edl.Text(1));
+    QCOMPARE(f.edl.Count(), 3);
+
+    Store(f, secondLooping, secondCaption);
+
+    const QString expected = MakeEntry(u"[01] 01:15.3"_s, u"[02] 02:00.0"_s, secondLooping,
+                                       secondCaption);
+    QCOMPARE(f.edl.Items(),
+             (QStringList{u"[01] 00:10.0 - [01] 00:20.0     neighbour"_s, expected}));
+    QCOMPARE(f.edl.SelectedIndex(), 1);
+}
+
+void TestEditing::storeTakesSortedPlaceAndSelectsIt()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.edl.Add(u"[01] 00:10.0 - [01] 00:20.0     a"_s);
+    f.edl.Add(u"[02] 02:00.0 - [03] 00:01.0     c"_s);
+    f.edl.Add(u"[01] 00:10.0 - [02] 00:01.0     b"_s);
+    f.edl.Select(2);
+
+    SetMarks(f, At0115_3, At0200_0);
+    Store(f, false, u"new"_s);
+
+    QCOMPARE(f.edl.Items(), (QStringList{
+                                u"[01] 00:10.0 - [01] 00:20.0     a"_s,
+                                u"[01] 00:10.0 - [02] 00:01.0     b"_s,
+                                u"[01] 01:15.3 - [02] 02:00.0     new"_s,
+                                u"[02] 02:00.0 - [03] 00:01.0     c"_s,
+                            }));
+    QCOMPARE(f.edl.SelectedIndex(), 2);
+}
+
+void TestEditing::storeLeavesMarksAndLoopState()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetMarks(f, At0115_3, At0200_0);
+    const QString label = f.window.markLabel;
+    const qsizetype commands = f.device.Log.size();
+
+    Store(f, true, u"x"_s);
+
+    QCOMPARE(f.player->S.StartMark, At0115_3);
+    QCOMPARE(f.player->S.EndMark, At0200_0);
+    QVERIFY(f.player->S.Looping);
+    QCOMPARE(f.window.markLabel, label);
+    QCOMPARE(f.device.Log.size(), commands);
+    QCOMPARE(f.SettingsText(), QString());
+}
+
+void TestEditing::storeCutsCaptionThatWouldNotSurviveLoading()
+{
+    // A caption longer than the caption box allows (pasted past the box's limit) used to make an
+    // entry that the next load cut at 254 characters and the next save lost for good.
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString caption = u"0123456789"_s.repeated(30);
+
+    for (bool looping : {false, true}) {
+        SetMarks(f, At0010_0 + (looping ? 1000 : 0), At0200_0);
+        Store(f, looping, caption);
+    }
+    for (const QString& entry : f.edl.Items()) {
+        QVERIFY(entry.size() <= SettingsFile::MaxValueLength);
+        QCOMPARE(EntryCaption(entry), caption.left(MaxCaptionLength()));
+    }
+
+    // What was stored is what comes back.
+    const QStringList stored = f.edl.Items();
+    AskSaveEDL(*f.player);
+    LoadEDL(*f.player);
+    QCOMPARE(f.edl.Items(), stored);
+}
+
+void TestEditing::deleteSelectsEntryThatTookThePlace_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QStringList three{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("first") << 3 << 0 << QStringList{u"b"_s, u"c"_s} << 0;
+    QTest::newRow("middle: the next moves up") << 3 << 1 << QStringList{u"a"_s, u"c"_s} << 1;
+    QTest::newRow("last: the new last") << 3 << 2 << QStringList{u"a"_s, u"b"_s} << 1;
+    QTest::newRow("only: nothing") << 1 << 0 << QStringList{} << -1;
+    QTest::newRow("nothing selected") << 3 << -1 << three << -1;
+    QTest::newRow("empty list") << 0 << -1 << QStringList{} << -1;
+}
+
+void TestEditing::deleteSelectsEntryThatTookThePlace()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(QStringList, remaining);
+    QFETCH(int, selectedAfter);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString times = u"[01] 00:10.0 - [01] 00:20.0     "_s;
+    const QStringList names{u"a"_s, u"b"_s, u"c"_s};
+    for (int i = 0; i < count; ++i)
+        f.edl.Add(times + names[i]);
+    f.edl.Select(selected);
+
+    DeleteEntry(*f.player);
+
+    QStringList captions;
+    for (const QString& entry : f.edl.Items())
+        captions.append(EntryCaption(entry));
+    QCOMPARE(captions, remaining);
+    QCOMPARE(f.edl.SelectedIndex(), selectedAfter);
+    QVERIFY(f.player->S.EDLChanged);
+}
+
+void TestEditing::clearEmptiesListAndMarksItChanged_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty list") << 0;
+    QTest::newRow("two entries, one selected") << 2;
+}
+
+void TestEditing::clearEmptiesListAndMarksItChanged()
+{
+    QFETCH(int, count);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    for (int i = 0; i < count; ++i)
+        f.edl.Add(u"[01] 00:10.0 - [01] 00:20.0     "_s + QString::number(i));
+    f.edl.Select(count - 1);
+
+    ClearEntries(*f.player);
+
+    QCOMPARE(f.edl.Count(), 0);
+    QCOMPARE(f.edl.SelectedIndex(), -1);
+    QVERIFY(f.player->S.EDLChanged);
+    QCOMPARE(f.window.questions, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,382 @@
+// Each disc's edit list in the settings file: loading, the save prompt, saving, a save that
+// cannot be written, and the list of a disc that has left the drive.
+
+#include "support/PlayerFixture.h"
+
+#include "editlist/Editing.h"
+#include "editlist/Entry.h"
+#include "editlist/Keeping.h"
+#include "editlist/Keys.h"
+#include "editlist/Marks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+namespace {
+const QString Title = u"CD Player"_s;
+const QString AskNew = u"CD Player|Save Edit List?"_s;
+const QString AskChanges = u"CD Player|Save changes to Edit List?"_s;
+
+QString Entry(int n)
+{
+    return u"[01] 00:10.0 - [01] 00:20.0     "_s + u"%1"_s.arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// The entries stored under section, read by a settings object of its own, as the next run would.
+QStringList StoredList(const QString& path, const QString& section)
+{
+    SettingsFile file(path);
+    QStringList entries;
+    for (int i = 0;; ++i) {
+        const QString v = file.ReadSetting(section, EntryKey(i), QString());
+        if (v.isEmpty())
+            return entries;
+        entries.append(v);
+    }
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestKeeping : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void entryKeyHasAtLeastThreeDigits_data();
+    void entryKeyHasAtLeastThreeDigits();
+    void loadStopsAtFirstMissingOrShortValue_data();
+    void loadStopsAtFirstMissingOrShortValue();
+    void promptWordingFollowsLoadedCount_data();
+    void promptWordingFollowsLoadedCount();
+    void unchangedListShowsNoPrompt();
+    void answeringNoLeavesFileByteIdentical();
+    void savingEmptyListRemovesOnlyThatDiscsSection();
+    void savesAndLoadsThousandAndOneEntries();
+    void emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad();
+    void departedDiscsSavedListIsNeverOverwritten_data();
+    void departedDiscsSavedListIsNeverOverwritten();
+    void failedSaveIsReportedAndOfferedAgain();
+};
+
+void TestKeeping::entryKeyHasAtLeastThreeDigits_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("0") << 0 << u"000"_s;
+    QTest::newRow("7") << 7 << u"007"_s;
+    QTest::newRow("42") << 42 << u"042"_s;
+    QTest::newRow("999") << 999 << u"999"_s;
+    QTest::newRow("1000") << 1000 << u"1000"_s;
+    QTest::newRow("12345") << 12345 << u"12345"_s;
+}
+
+void TestKeeping::entryKeyHasAtLeastThreeDigits()
+{
+    QFETCH(int, index);
+    QFETCH(QString, key);
+    QCOMPARE(EntryKey(index), key);
+}
+
+void TestKeeping::loadStopsAtFirstMissingOrShortValue_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("loaded");
+
+    const QString a = Entry(1), b = Entry(2), c = Entry(3);
+    QTest::newRow("no section") << QStringList{} << QStringList{} << 0;
+    QTest::newRow("gap after 001") << QStringList{u"000"_s, u"001"_s, u"003"_s}
+                                   << QStringList{a, b, c} << 2;
+    QTest::newRow("one character ends the list")
+        << QStringList{u"000"_s, u"001"_s, u"002"_s} << QStringList{a, u"x"_s, c} << 1;
+    QTest::newRow("two characters are an entry")
+        << QStringList{u"000"_s, u"001"_s} << QStringList{a, u"ab"_s} << 2;
+    QTest::newRow("empty value ends the list")
+        << QStringList{u"000"_s, u"001"_s} << QStringList{QString(), a} << 0;
+    QTest::newRow("key without padding is not 000") << QStringList{u"0"_s} << QStringList{a} << 0;
+}
+
+void TestKeeping::loadStopsAtFirstMissingOrShortValue()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+    QFETCH(int, loaded);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    QVERIFY(!id.isEmpty());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QVERIFY(f.settings->WriteSetting(id, keys[i], values[i]));
+    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    f.edl.Add(u"left from before"_s);
+    f.edl.Select(0);
+    f.window.captionBox = u"typing"_s;
+    f.player->S.EDLChanged = true;
+
+    LoadEDL(*f.player);
+
+    QCOMPARE(f.edl.Count(), loaded);
+    QCOMPARE(f.edl.Items(), values.mid(0, loaded));
+    QCOMPARE(f.player->S.EDLLoadedCount, loaded);
+    QVERIFY(!f.player->S.EDLChanged);
+    QCOMPARE(f.player->S.EDLDiscId, id);
+    QCOMPARE(f.edl.SelectedIndex(), -1);
+    QCOMPARE(f.window.captionBox, u"typing"_s);
+}
+
+void TestKeeping::promptWordingFollowsLoadedCount_data()
+{
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("first time, stored") << 0 << false << AskNew;
+    QTest::newRow("first time, cleared") << 0 << true << AskNew;
+    QTest::newRow("saved list, stored") << 2 << false << AskChanges;
+    QTest::newRow("saved list, cleared") << 2 << true << AskChanges;
+}
+
+void TestKeeping::promptWordingFollowsLoadedCount()
+{
+    QFETCH(int, saved);
+    QFETCH(bool, clear);
+    QFETCH(QString, question);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    for (int i = 0; i < saved; ++i)
+        f.settings->WriteSetting(f.player->S.DiscId, EntryKey(i), Entry(i));
+    LoadEDL(*f.player);
+    QCOMPARE(f.player->S.EDLLoadedCount, saved);
+
+    if (clear)
+        ClearEntries(*f.player);
+    else
+        StoreEntry(*f.player);
+    f.window.answerYes = false;
+    AskSaveEDL(*f.player);
+
+    QCOMPARE(f.window.questions, QStringList{question});
+    // The prompt itself changes nothing.
+    QVERIFY(f.player->S.EDLChanged);
+    QCOMPARE(f.edl.Count(), clear ? 0 : saved + 1);
+}
+
+void TestKeeping::unchangedListShowsNoPrompt()
+{
+    PlayerFixture f;
+    f.settings->WriteSetting(u"1"_s, u"000"_s, Entry(0)); // makes the file exist
+    f.OpenWith(ThreeTrackDisc());
+    const QByteArray before = FileBytes(f.settings->Path());
+
+    AskSaveEDL(*f.player);
+
+    QCOMPARE(f.window.questions, QStringList());
+    QCOMPARE(FileBytes(f.settings->Path()), before);
+}
+
+void TestKeeping::answeringNoLeavesFileByteIdentical()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    LoadEDL(*f.player);
+    const QByteArray before = FileBytes(f.settings->Path());
+    QVERIFY(!before.isEmpty());
+
+    ClearEntries(*f.player);
+    f.window.answerYes = false;
+    AskSaveEDL(*f.player);
+
+    QCOMPARE(f.window.questions.size(), 1);
+    QCOMPARE(FileBytes(f.settings->Path()), before);
+}
+
+void TestKeeping::savingEmptyListRemovesOnlyThatDiscsSection()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    f.settings->WriteSetting(u"ABC123"_s, u"000"_s, Entry(7));
+    f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    f.settings->WriteSetting(id, u"001"_s, Entry(1));
+    LoadEDL(*f.player);
+
+    ClearEntries(*f.player);
+    AskSaveEDL(*f.player);
+
+    QCOMPARE(f.window.questions, QStringList{AskChanges});
+    QCOMPARE(f.window.errors, QStringList());
+    QVERIFY(!f.SettingsText().contains(u'[' + id + u']'));
+    QCOMPARE(StoredList(f.settings->Path(), id), QStringList());
+    QCOMPARE(StoredList(f.settings->Path(), u"ABC123"_s), QStringList{Entry(7)});
+    SettingsFile again(f.settings->Path());
+    QCOMPARE(again.ReadSetting(u"Window"_s, u"X"_s, u"0"_s), u"795"_s);
+}
+
+void TestKeeping::savesAndLoadsThousandAndOneEntries()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    QStringList entries;
+    for (int i = 0; i < 1001; ++i) {
+        entries.append(Entry(i));
+        f.edl.Add(entries.last());
+    }
+    // A longer list saved earlier must not leave its tail behind.
+    f.settings->WriteSetting(id, u"1001"_s, Entry(99999));
+    f.player->S.EDLChanged = true;
+
+    AskSaveEDL(*f.player);
+
+    SettingsFile written(f.settings->Path());
+    QCOMPARE(written.ReadSetting(id, u"000"_s, QString()), Entry(0));
+    QCOMPARE(written.ReadSetting(id, u"999"_s, QString()), Entry(999));
+    QCOMPARE(written.ReadSetting(id, u"1000"_s, QString()), Entry(1000));
+    QCOMPARE(written.ReadSetting(id, u"1001"_s, QString()), QString());
+    QCOMPARE(written.ReadSetting(id, u"0000"_s, QString()), QString());
+
+    f.edl.Clear();
+    LoadEDL(*f.player);
+    QCOMPARE(f.edl.Items(), entries);
+    QCOMPARE(f.player->S.EDLLoadedCount, 1001);
+}
+
+void TestKeeping::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetStartMark(*f.player, 12000);
+    SetEndMark(*f.player, 22000);
+    StoreEntry(*f.player);
+    f.player->S.Looping = true;
+    SetEndMark(*f.player, 32000);
+    StoreEntry(*f.player);
+    const QStringList stored{u"[01] 00:10.0 - [01] 00:20.0     "_s,
+                             u"[01] 00:10.0 - [01] 00:30.0 L  "_s};
+    QCOMPARE(f.edl.Items(), stored);
+
+    AskSaveEDL(*f.player);
+    QCOMPARE(StoredList(f.settings->Path(), f.player->S.DiscId), stored);
+
+    // The next run: a fresh player reads the disc and its list.
+    PlayerFixture next;
+    QVERIFY(QFile::copy(f.settings->Path(), next.settings->Path()));
+    next.OpenWith(ThreeTrackDisc());
+    QCOMPARE(next.edl.Items(), stored);
+    QVERIFY(!EntryIsLooped(next.edl.Text(0)));
+    QVERIFY(EntryIsLooped(next.edl.Text(1)));
+    QCOMPARE(EntryCaption(next.edl.Text(0)), QString());
+    QCOMPARE(EntryCaption(next.edl.Text(1)), QString());
+}
+
+void TestKeeping::departedDiscsSavedListIsNeverOverwritten_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("kept by No") << false;
+    QTest::newRow("saved by Yes") << true;
+}
+
+void TestKeeping::departedDiscsSavedListIsNeverOverwritten()
+{
+    QFETCH(bool, answerYes);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    f.settings->WriteSetting(id, u"001"_s, Entry(1));
+    LoadEDL(*f.player);
+    SetStartMark(*f.player, 100000);
+    StoreEntry(*f.player);
+    const QStringList changed = f.edl.Items();
+    QCOMPARE(changed.size(), 3);
+    const QStringList expected = answerYes ? changed : QStringList{Entry(0), Entry(1)};
+
+    // The disc leaves: the changed list is offered once, before it is emptied.
+    f.window.answerYes = answerYes;
+    f.device.OpenDoor();
+    f.Pass(3);
+    QCOMPARE(f.window.caption, u"No Disc"_s);
+    QCOMPARE(f.window.questions, QStringList{AskChanges});
+    QCOMPARE(f.edl.Count(), 0);
+    QVERIFY(!f.player->S.EDLChanged);
+    QCOMPARE(StoredList(f.settings->Path(), id), expected);
+
+    // Closing with no disc in the drive asks nothing and writes nothing.
+    f.window.answerYes = true;
+    AskSaveEDL(*f.player);
+    QCOMPARE(f.window.questions.size(), 1);
+
+    // Entries made while no disc is in the drive have nowhere to go.
+    f.window.captionBox = u"no disc"_s;
+    StoreEntry(*f.player);
+    KeyDown(*f.player, 114, 1); // Shift+F3
+    QCOMPARE(f.edl.Count(), 2);
+    QVERIFY(f.player->S.EDLChanged);
+    f.Pass(2);
+    AskSaveEDL(*f.player);
+    QCOMPARE(f.window.questions.size(), 1);
+    QCOMPARE(StoredList(f.settings->Path(), id), expected);
+
+    // The disc comes back with its list as it was saved, and no prompt for the discarded ones.
+    f.device.CloseDoor();
+    f.Pass(2);
+    QCOMPARE(f.player->S.EDLDiscId, id);
+    QCOMPARE(f.edl.Items(), expected);
+    QCOMPARE(f.window.questions.size(), 1);
+}
+
+void TestKeeping::failedSaveIsReportedAndOfferedAgain()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+
+    // A settings path under a regular file cannot be written, not even by root.
+    const QString blocker = f.dir.filePath(u"blocker"_s);
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a directory");
+    }
+    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
+    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+
+    AskSaveEDL(p);
+
+    QCOMPARE(f.window.questions, QStringList{AskNew});
+    QCOMPARE(f.window.errors.size(), 1);
+    QVERIFY2(f.window.errors[0].startsWith(Title + u'|'), qPrintable(f.window.errors[0]));
+    QVERIFY2(f.window.errors[0].contains(unwritable.Path()), qPrintable(f.window.errors[0]));
+    QCOMPARE(f.edl.Items(), list);
+    QVERIFY(p.S.EDLChanged);
+
+    // The next prompt offers the list again; once the place is writable it is saved.
+    AskSaveEDL(p);
+    QCOMPARE(f.window.questions.size(), 2);
+    QCOMPARE(f.window.errors.size(), 2);
+
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    AskSaveEDL(p);
+    QCOMPARE(f.window.questions.size(), 3);
+    QCOMPARE(f.window.errors.size(), 2);
+    QCOMPARE(StoredList(unwritable.Path(), p.S.EDLDiscId), list);
+}
+
+QTEST_GUILESS_MAIN(TestKeeping)
+#include "tst_keeping.moc"
