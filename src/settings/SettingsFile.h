@@ -12,6 +12,8 @@
 
 namespace tw {
 
+class ProfileDocument;
+
 class SettingsFile {
 public:
     // A value read back is at most this many characters long.
@@ -47,6 +49,8 @@ private:
     struct Cache;
     void Refresh();
     bool Commit();
+    // Applies one change (true when it changed the document) and, outside a batch, writes it.
+    bool Change(const std::function<bool(ProfileDocument&)>& change);
 
     QString m_path;
     QString m_lastError;
