@@ -1,0 +1,15 @@
+#pragma once
+// The program's icon, drawn rather than stored: a silver compact disc with rainbow reflections
+// and a curved black arrow over its upper right, on a transparent ground.
+
+#include <QIcon>
+#include <QImage>
+
+namespace tw {
+
+// One square picture of the icon, sizePx pixels wide.
+QImage ApplicationIconImage(int sizePx);
+// The icon at 16, 24, 32, 48, 64, 128 and 256 pixels.
+QIcon ApplicationIcon();
+
+} // namespace tw

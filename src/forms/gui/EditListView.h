@@ -1,0 +1,19 @@
+#pragma once
+// The list view that shows the edit list `EDL`. It behaves as a list box does when the selected
+// entry goes away: nothing is selected afterwards, where Qt's single-selection view would pick
+// the next row on its own and so change the core's selection behind its back.
+
+#include <QListView>
+
+namespace tw {
+
+class EditListView : public QListView {
+    Q_OBJECT
+public:
+    explicit EditListView(QWidget* parent = nullptr);
+
+protected Q_SLOTS:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+};
+
+} // namespace tw

@@ -1,0 +1,536 @@
+#include "forms/gui/MainWindow.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "editlist/EditList.h"
+#include "forms/gui/AppIcon.h"
+#include "forms/gui/ButtonStrip.h"
+#include "forms/gui/EditListView.h"
+#include "forms/gui/HelpWindow.h"
+#include "forms/gui/KeyCodes.h"
+#include "forms/gui/MenuTree.h"
+#include "menu/gui/WindowOptions.h"
+#include "timeline/Layout.h"
+#include "timeline/RulerView.h"
+#include "timeline/gui/RulerWidget.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+int Px(int twips)
+{
+    return qRound(double(twips) / TwipsPerPixel);
+}
+
+QRect PxRect(int left, int top, int width, int height)
+{
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// The window's two heights hold the client area the layout was drawn for: compact ends at the
+// etched rule, expanded shows the whole edit-list area. Whatever frame a window manager draws
+// (or none, offscreen) the client height is the stored outer height less this allowance, the
+// title bar and borders the layout was drawn with, so both layouts look as designed anywhere.
+constexpr int FrameAllowanceTwips = CompactHeight - 1020;
+
+const QColor WindowGrey(0xC0, 0xC0, 0xC0);
+const QColor DarkGrey(0x80, 0x80, 0x80);
+const QColor EtchLight(0xE0, 0xE0, 0xE0);
+
+// A one-pixel rectangle outline without fill, in whole pixels so it stays crisp when scaled.
+void Outline(QPainter& p, const QRect& r, const QColor& colour)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(at);
+    button->setEnabled(false);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(u"ToneWell"_s);
+    setWindowTitle(u"Waiting..."_s);
+    setWindowIcon(ApplicationIcon());
+    setAttribute(Qt::WA_QuitOnClose);
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, WindowGrey);
+    colours.setColor(QPalette::Button, WindowGrey);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+
+    BuildControls();
+    // The design client rectangle; start-up sets the real place and the compact height.
+    resize(Px(7365), Px(3180));
+
+    // Key preview and the caption box's focus: one filter on the application, so a key is seen
+    // before whichever control has the focus.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    if (m_busy)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::BuildControls()
+{
+    m_ruler = new RulerWidget(this);
+    m_ruler->setObjectName(u"Ruler"_s);
+    m_ruler->setGeometry(PxRect(60, 90, 7245, 270));
+    connect(m_ruler, &RulerWidget::RulerPressed, this, &MainWindow::RulerPressed);
+
+    m_moreButtons = new ButtonStrip(ButtonStrip::Kind::More, this);
+    m_moreButtons->setObjectName(u"MoreButtons"_s);
+    m_moreButtons->move(Px(60), Px(435));
+    connect(m_moreButtons, &ButtonStrip::Pressed, this, &MainWindow::MoreButtonsPressed);
+
+    m_buttons = new ButtonStrip(ButtonStrip::Kind::Transport, this);
+    m_buttons->setObjectName(u"Buttons"_s);
+    m_buttons->move(Px(3750), Px(435));
+    connect(m_buttons, &ButtonStrip::Pressed, this, &MainWindow::ButtonsPressed);
+
+    m_markLabel = new QLabel(u"[00] 00:00.0 - [00] 00:00.0"_s, this);
+    m_markLabel->setObjectName(u"EDLTimes"_s);
+    m_markLabel->setGeometry(PxRect(105, 1170, 2040, 285));
+    m_markLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_markLabel->setAutoFillBackground(true);
+    FitMarkLabel();
+
+    m_captionBox = new QLineEdit(this);
+    m_captionBox->setObjectName(u"EDLCaption"_s);
+    m_captionBox->setGeometry(PxRect(2145, 1125, 2535, 285));
+    m_captionBox->setFrame(false); // Shape3 and Shape4 draw its sunken frame
+    m_captionBox->setEnabled(false);
+
+    m_list = new EditListView(this);
+    m_list->setObjectName(u"EDL"_s);
+    m_list->setGeometry(PxRect(60, 1500, 4620, 1590));
+    m_list->setFrameShape(QFrame::NoFrame); // Shape5 and Shape6 draw its sunken frame
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true);
+    m_list->setEnabled(false);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_editList)
+            m_editList->Select(index.row());
+        Q_EMIT EntryDoubleClicked();
+    });
+
+    m_butStore = MakeButton(this, u"butStore"_s, u"&Store"_s, PxRect(4755, 1110, 750, 315));
+    m_butPlay = MakeButton(this, u"butPlay"_s, u"&Play"_s, PxRect(4755, 1500, 750, 855));
+    m_butDelete = MakeButton(this, u"butDelete"_s, u"&Delete"_s, PxRect(4755, 2415, 750, 315));
+    m_butClear = MakeButton(this, u"butClear"_s, u"&Clear"_s, PxRect(4755, 2790, 750, 315));
+    m_butPlay->setDefault(true);
+    connect(m_butStore, &QPushButton::clicked, this, &MainWindow::StoreClicked);
+    connect(m_butPlay, &QPushButton::clicked, this, &MainWindow::PlayClicked);
+    connect(m_butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
+    connect(m_butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
+
+    setTabOrder(m_ruler, m_captionBox);
+    setTabOrder(m_captionBox, m_list);
+    setTabOrder(m_list, m_butStore);
+    setTabOrder(m_butStore, m_butPlay);
+    setTabOrder(m_butPlay, m_butDelete);
+    setTabOrder(m_butDelete, m_butClear);
+
+    // Every control takes the mouse itself, as controls do: a release over one, whichever
+    // button, never reaches the free surface that opens the popup menu.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->setAttribute(Qt::WA_NoMousePropagation);
+
+    m_menuTree = new MenuTree(this);
+    connect(m_menuTree, &MenuTree::TOCChosen, this, &MainWindow::MenuTOC);
+    connect(m_menuTree, &MenuTree::EDLChosen, this, &MainWindow::MenuEDL);
+    connect(m_menuTree, &MenuTree::OnTopChosen, this, &MainWindow::MenuOnTop);
+}
+
+void MainWindow::SetEditList(EditList* list)
+{
+    if (m_editList)
+        disconnect(m_editList, nullptr, this, nullptr);
+    m_editList = list;
+    m_list->setModel(list);
+    if (!list)
+        return;
+    // The model holds the selection; the view follows it and reports the user's choice to it.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_syncingSelection || !m_editList)
+            return;
+        const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+        m_editList->Select(rows.isEmpty() ? -1 : rows.first().row());
+    });
+    connect(list, &EditList::SelectionChanged, this, [this](int index) {
+        m_syncingSelection = true;
+        if (index < 0) {
+            // No current row either, so the view shows no focus frame on an unselected entry.
+            m_list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        } else {
+            const QModelIndex at = m_editList->index(index);
+            m_list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            m_list->scrollTo(at);
+        }
+        m_syncingSelection = false;
+    });
+}
+
+HelpWindow* MainWindow::Help() const
+{
+    return m_help;
+}
+
+QString MainWindow::Caption() const
+{
+    return windowTitle();
+}
+
+void MainWindow::SetCaption(const QString& text)
+{
+    setWindowTitle(text);
+}
+
+void MainWindow::SetMarkLabel(const QString& text)
+{
+    m_markLabel->setText(text);
+    FitMarkLabel();
+}
+
+void MainWindow::FitMarkLabel()
+{
+    // The label was laid out for a narrow bitmap font; a wider desktop font is narrowed just
+    // enough that both marks stay readable in the design width.
+    // Font matching may switch to a condensed face on the way, so the width is measured at each
+    // step rather than worked out from one measurement.
+    QFont narrow = font();
+    const QString text = m_markLabel->text();
+    const double room = m_markLabel->width() - 1;
+    for (int stretch = 100; stretch > 50; --stretch) {
+        narrow.setStretch(stretch);
+        if (QFontMetricsF(narrow).horizontalAdvance(text) <= room)
+            break;
+    }
+    m_markLabel->setFont(narrow);
+}
+
+QString MainWindow::CaptionBoxText() const
+{
+    return m_captionBox->text();
+}
+
+void MainWindow::SetCaptionBoxText(const QString& text)
+{
+    m_captionBox->setText(text);
+}
+
+void MainWindow::FocusCaptionBox()
+{
+    m_captionBox->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::SetEditControlsEnabled(bool enabled)
+{
+    for (QWidget* control : {static_cast<QWidget*>(m_captionBox), static_cast<QWidget*>(m_list),
+                             static_cast<QWidget*>(m_butStore), static_cast<QWidget*>(m_butPlay),
+                             static_cast<QWidget*>(m_butDelete), static_cast<QWidget*>(m_butClear)})
+        control->setEnabled(enabled);
+}
+
+void MainWindow::SetDefaultButton(DefaultButton button)
+{
+    m_defaultButton = button;
+    m_butPlay->setDefault(button == DefaultButton::Play);
+    m_butStore->setDefault(button == DefaultButton::Store);
+}
+
+QMargins MainWindow::FrameMargins() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(),
+            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+}
+
+QRect MainWindow::WindowRect() const
+{
+    const QRect outer = frameGeometry();
+    return {outer.x() * TwipsPerPixel, outer.y() * TwipsPerPixel, outer.width() * TwipsPerPixel,
+            height() * TwipsPerPixel + FrameAllowanceTwips};
+}
+
+void MainWindow::SetWindowRect(const QRect& twips)
+{
+    m_requestedTwips = twips;
+    ApplyWindowRect(twips);
+}
+
+void MainWindow::ApplyWindowRect(const QRect& twips)
+{
+    m_frameUsed = FrameMargins();
+    const int frameWidthPx = m_frameUsed.left() + m_frameUsed.right();
+    const QSize client(std::max(1, Px(twips.width()) - frameWidthPx),
+                       std::max(1, Px(twips.height() - FrameAllowanceTwips)));
+    // move() places the outer frame of a window, resize() sizes its client area.
+    move(Px(twips.x()), Px(twips.y()));
+    if (size() != client)
+        resize(client);
+}
+
+QSize MainWindow::ScreenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() * TwipsPerPixel : QSize();
+}
+
+bool MainWindow::IsMinimised() const
+{
+    return isMinimized();
+}
+
+void MainWindow::ApplyLayout(const WindowLayout& layout)
+{
+    m_frameWidthPx = Px(layout.RulerWidth);
+    m_ruler->setFixedWidth(m_frameWidthPx);
+    m_buttons->move(Px(layout.ButtonsLeft), m_buttons->y());
+    update();
+}
+
+void MainWindow::ShowWindow()
+{
+    show();
+}
+
+void MainWindow::ProcessPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::DrawRulerBackground(const RulerBackground& background)
+{
+    m_ruler->DrawBackground(background);
+}
+
+void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay)
+{
+    m_ruler->DrawOverlay(overlay);
+}
+
+bool MainWindow::AskYesNo(const QString& title, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::ShowError(const QString& title, const QString& text)
+{
+    QMessageBox::warning(this, title, text);
+}
+
+void MainWindow::PopupMenu(QPoint screenPx)
+{
+    m_menuTree->PopUp(screenPx);
+}
+
+bool MainWindow::OnTopChecked() const
+{
+    return m_menuTree->OnTopChecked();
+}
+
+void MainWindow::SetOnTopChecked(bool checked)
+{
+    m_menuTree->SetOnTopChecked(checked);
+}
+
+void MainWindow::SetStayOnTop(bool onTop)
+{
+    ApplyStayOnTop(this, onTop);
+}
+
+void MainWindow::SetClipboardText(const QString& text)
+{
+    PlaceOnClipboard(text);
+}
+
+void MainWindow::SetBusyCursor(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::OpenHelp(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowError(u"ToneWell Help"_s, u"The help document %1 could not be found."_s.arg(path));
+        return;
+    }
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->ShowContents(path);
+}
+
+bool MainWindow::PreviewKey(QWidget* receiver, QKeyEvent* event)
+{
+    // A key that the focused control passes on is delivered again to its parents; only the
+    // first delivery, to the focused control (or to the window when nothing has the focus),
+    // counts as the key press.
+    QWidget* focused = QApplication::focusWidget();
+    if (receiver != focused && !(focused == nullptr && receiver == this))
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    Q_EMIT KeyDown(VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers));
+
+    // Enter belongs to the window's default button; QPushButton only honours that in dialogs.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QPushButton* button = m_defaultButton == DefaultButton::Store ? m_butStore : m_butPlay;
+    if (!button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this)
+            return PreviewKey(widget, static_cast<QKeyEvent*>(event));
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (watched == m_captionBox) {
+            // Switching to another window or opening the popup menu moves no focus inside
+            // this window; only a real change of the focus is reported.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Q_EMIT CaptionBoxFocusChanged(event->type() == QEvent::FocusIn);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // The etched rule, both halves far wider than any window.
+    p.fillRect(QRect(0, Px(990), width(), 1), DarkGrey);
+    p.fillRect(QRect(0, Px(1005), width(), 1), EtchLight);
+    // Sunken frames: dark grey one pixel above and left of each framed control, white one
+    // pixel below and right of it.
+    Outline(p, QRect(Px(45), Px(75), m_frameWidthPx, Px(285)), DarkGrey);     // Shape1
+    Outline(p, QRect(Px(75), Px(105), m_frameWidthPx, Px(270)), Qt::white);   // Shape2
+    Outline(p, PxRect(2130, 1110, 2550, 300), DarkGrey);                      // Shape3
+    Outline(p, PxRect(2145, 1125, 2550, 300), Qt::white);                     // Shape4
+    Outline(p, PxRect(45, 1485, 4620, 1605), DarkGrey);                       // Shape5
+    Outline(p, PxRect(60, 1500, 4635, 1605), Qt::white);                      // Shape6
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Q_EMIT FreeSurfaceMouseUp(MouseButtonCode(event->button()), ShiftState(event->modifiers()),
+                              at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_requestedTwips && FrameMargins() != m_frameUsed)
+        ApplyWindowRect(*m_requestedTwips);
+    Q_EMIT Resized();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_requestedTwips && FrameMargins() != m_frameUsed)
+        ApplyWindowRect(*m_requestedTwips);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
+            Q_EMIT Resized();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT CloseRequested();
+    if (m_help)
+        m_help->close();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    Q_EMIT DiscDropped(urls.first().toLocalFile());
+}
+
+} // namespace tw

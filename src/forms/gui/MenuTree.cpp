@@ -1,0 +1,51 @@
+#include "forms/gui/MenuTree.h"
+
+#include <QAction>
+#include <QSignalBlocker>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+MenuTree::MenuTree(QWidget* owner)
+    : QObject(owner), m_menu(new QMenu(owner))
+{
+    m_menu->setObjectName(u"mnuMain"_s);
+    m_toc = m_menu->addAction(u"Copy &TOC"_s);
+    m_toc->setObjectName(u"mnuTOC"_s);
+    m_edl = m_menu->addAction(u"Copy &EDL"_s);
+    m_edl->setObjectName(u"mnuEDL"_s);
+    m_null = m_menu->addSeparator();
+    m_null->setObjectName(u"mnuNull"_s);
+    m_onTop = m_menu->addAction(u"Stay On Top"_s);
+    m_onTop->setObjectName(u"mnuOnTop"_s);
+    m_onTop->setCheckable(true);
+    m_onTop->setChecked(false);
+
+    connect(m_toc, &QAction::triggered, this, &MenuTree::TOCChosen);
+    connect(m_edl, &QAction::triggered, this, &MenuTree::EDLChosen);
+    connect(m_onTop, &QAction::triggered, this, [this](bool checkedNow) {
+        // A checkable action flips its own mark before it reports the choice; the core reads
+        // the mark as it was and sets it afterwards, so the flip is undone here first.
+        const QSignalBlocker block(m_onTop);
+        m_onTop->setChecked(!checkedNow);
+        Q_EMIT OnTopChosen();
+    });
+}
+
+void MenuTree::PopUp(QPoint screenPx)
+{
+    m_menu->exec(screenPx);
+}
+
+bool MenuTree::OnTopChecked() const
+{
+    return m_onTop->isChecked();
+}
+
+void MenuTree::SetOnTopChecked(bool checked)
+{
+    m_onTop->setChecked(checked);
+}
+
+} // namespace tw

@@ -1,0 +1,47 @@
+#pragma once
+// The ruler on screen: a one-pixel border about a white drawing area that holds the background
+// the core last drew (cached as a pixmap, drawn once per background) and the latest overlay on
+// top of it. A press reports the ruler x under the pointer in the current scale.
+
+#include <optional>
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "timeline/RulerView.h"
+
+namespace tw {
+
+class RulerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit RulerWidget(QWidget* parent = nullptr);
+
+    void DrawBackground(const RulerBackground& background);
+    void DrawOverlay(const RulerOverlay& overlay);
+
+    // The drawing area inside the border, in widget coordinates.
+    QRect InnerRect() const;
+    // The ruler x under a widget pixel position, in the scale of the last background.
+    double RulerXAt(double widgetPx) const;
+    // How often the background layer has been painted into its cache.
+    int BackgroundRenderCount() const { return m_backgroundRenders; }
+
+Q_SIGNALS:
+    void RulerPressed(int button, int shift, double x);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void RenderBackgroundCache();
+
+    std::optional<RulerBackground> m_background;
+    std::optional<RulerOverlay> m_overlay;
+    QPixmap m_cache;
+    int m_backgroundRenders = 0;
+};
+
+} // namespace tw

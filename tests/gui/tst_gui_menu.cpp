@@ -1,0 +1,133 @@
+// The popup menu: its four lines, their access keys, and the check mark of "Stay On Top",
+// which only the core sets.
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "forms/gui/MainWindow.h"
+#include "forms/gui/MenuTree.h"
+
+using namespace tw;
+using namespace Qt::StringLiterals;
+
+class TestMenu : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuHasFourLinesInOrder();
+    void itemsAreEnabledAndOnTopStartsUnchecked();
+    void choosingAnItemReportsIt_data();
+    void choosingAnItemReportsIt();
+    void checkMarkBelongsToTheCore();
+    void popupIsChosenFromWithTheKeyboard();
+};
+
+void TestMenu::menuHasFourLinesInOrder()
+{
+    QWidget owner;
+    MenuTree tree(&owner);
+    const QList<QAction*> lines = tree.Menu()->actions();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
+    QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
+    QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
+    QCOMPARE(lines[1]->text(), u"Copy &EDL"_s);
+    QCOMPARE(lines[2]->objectName(), u"mnuNull"_s);
+    QVERIFY(lines[2]->isSeparator());
+    QCOMPARE(lines[3]->objectName(), u"mnuOnTop"_s);
+    QCOMPARE(lines[3]->text(), u"Stay On Top"_s);
+    // The access keys: T and E are underlined, Stay On Top has none.
+    QCOMPARE(QKeySequence::mnemonic(lines[0]->text()), QKeySequence(Qt::ALT | Qt::Key_T));
+    QCOMPARE(QKeySequence::mnemonic(lines[1]->text()), QKeySequence(Qt::ALT | Qt::Key_E));
+    QVERIFY(QKeySequence::mnemonic(lines[3]->text()).isEmpty());
+    // A popup, never a window of its own.
+    QVERIFY(tree.Menu()->windowFlags().testFlag(Qt::Popup));
+}
+
+void TestMenu::itemsAreEnabledAndOnTopStartsUnchecked()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    for (QAction* line : lines)
+        QVERIFY(line->isEnabled() && line->isVisible());
+    QVERIFY(lines[3]->isCheckable());
+    QVERIFY(!w.OnTopChecked());
+}
+
+void TestMenu::choosingAnItemReportsIt_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("toc");
+    QTest::addColumn<int>("edl");
+    QTest::addColumn<int>("onTop");
+    QTest::newRow("Copy TOC") << 0 << 1 << 0 << 0;
+    QTest::newRow("Copy EDL") << 1 << 0 << 1 << 0;
+    QTest::newRow("Stay On Top") << 3 << 0 << 0 << 1;
+}
+
+void TestMenu::choosingAnItemReportsIt()
+{
+    QFETCH(int, line);
+    QFETCH(int, toc);
+    QFETCH(int, edl);
+    QFETCH(int, onTop);
+    MainWindow w;
+    QSignalSpy tocSpy(&w, &MainWindow::MenuTOC);
+    QSignalSpy edlSpy(&w, &MainWindow::MenuEDL);
+    QSignalSpy onTopSpy(&w, &MainWindow::MenuOnTop);
+    w.Menus()->Menu()->actions()[line]->trigger();
+    QCOMPARE(tocSpy.size(), toc);
+    QCOMPARE(edlSpy.size(), edl);
+    QCOMPARE(onTopSpy.size(), onTop);
+}
+
+void TestMenu::checkMarkBelongsToTheCore()
+{
+    MainWindow w;
+    QAction* onTop = w.Menus()->Menu()->actions()[3];
+    // While the choice is reported, the mark still shows the state before it.
+    bool markWhenReported = true;
+    connect(&w, &MainWindow::MenuOnTop, this, [&] {
+        markWhenReported = w.OnTopChecked();
+        w.SetOnTopChecked(!w.OnTopChecked()); // what the core does after switching the stacking
+    });
+    onTop->trigger();
+    QVERIFY(!markWhenReported);
+    QVERIFY(w.OnTopChecked());
+    QVERIFY(onTop->isChecked());
+    onTop->trigger();
+    QVERIFY(markWhenReported);
+    QVERIFY(!w.OnTopChecked());
+    // Without the core's say the mark does not move.
+    disconnect(&w, &MainWindow::MenuOnTop, this, nullptr);
+    onTop->trigger();
+    QVERIFY(!w.OnTopChecked());
+}
+
+void TestMenu::popupIsChosenFromWithTheKeyboard()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy edl(&w, &MainWindow::MenuEDL);
+    QMenu* menu = w.Menus()->Menu();
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    int windowsWhileOpen = 0;
+    QPoint openedAt;
+    QTimer::singleShot(50, menu, [&] {
+        windowsWhileOpen = int(QApplication::topLevelWidgets().size());
+        openedAt = menu->pos();
+        QTest::keyClick(menu, Qt::Key_E); // the access key of "Copy &EDL"
+    });
+    w.PopupMenu(QPoint(120, 82));
+    QCOMPARE(edl.size(), 1);
+    QCOMPARE(openedAt, QPoint(120, 82));
+    // The menu is the only thing that appeared; it was created with the window.
+    QCOMPARE(windowsWhileOpen, windowsBefore);
+    QVERIFY(!menu->isVisible());
+}
+
+QTEST_MAIN(TestMenu)
+#include "tst_gui_menu.moc"

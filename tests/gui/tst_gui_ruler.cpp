@@ -1,0 +1,297 @@
+// The ruler's pixels: lines and ticks in the right columns and rows, the overlay over an
+// unchanged background, and presses reported in ruler units.
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "timeline/RulerView.h"
+#include "timeline/gui/RulerRenderer.h"
+#include "timeline/gui/RulerWidget.h"
+
+using namespace tw;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A three-track disc of 600000 ms, tracks at 2000, 185000 and 412500, in the full view, on a
+// ruler 7250 twips wide: an inner area of 481 x 16 pixels once the ruler has its width.
+constexpr int InnerW = 481;
+constexpr int InnerH = 16;
+
+RulerBackground FullView()
+{
+    RulerBackground b;
+    b.Left = 0;
+    b.Width = 10000;
+    b.Lines = {{3083.33, 0, 100, ColourBlack}, {6875.0, 0, 100, ColourBlack}};
+    b.Labels = {{1444.54, 8, u" 1"_s}, {4500.0, 8, u" 2"_s}, {8000.0, 8, u" 3"_s}};
+    return b;
+}
+
+// Track 2 zoomed: a minute line at 245000 and ten-second ticks, the number at the middle.
+RulerBackground ZoomedView()
+{
+    RulerBackground b;
+    b.Left = 3083.33;
+    b.Width = 3791.67;
+    b.Lines = {{10000.0 * 245000 / 600000, 0, 100, ColourLightGrey},
+               {10000.0 * 195000 / 600000, 75, 100, ColourLightGrey}};
+    b.Labels = {{4979.17, 8, u"2"_s}};
+    return b;
+}
+
+RulerOverlay Overlay(double position, double start, double end)
+{
+    RulerOverlay o;
+    o.PositionX = position;
+    o.StartMarkX = start;
+    o.EndMarkX = end;
+    return o;
+}
+
+int Column(double x, double left = 0, double width = 10000)
+{
+    return int((x - left) * InnerW / width);
+}
+
+QImage Render(const RulerBackground& background, const RulerOverlay* overlay = nullptr)
+{
+    QImage image(InnerW, InnerH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(u"Sans Serif"_s);
+    font.setPointSizeF(8.25);
+    const RulerRenderer renderer(QRectF(0, 0, InnerW, InnerH), font);
+    renderer.DrawBackground(painter, background);
+    if (overlay)
+        renderer.DrawOverlay(painter, *overlay);
+    return image;
+}
+
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Teal = qRgb(0, 127, 127);
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb LightGrey = qRgb(192, 192, 192);
+const QRgb White = qRgb(255, 255, 255);
+
+QList<int> RowsWith(const QImage& image, int column, QRgb colour)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(column, y) == colour)
+            rows << y;
+    }
+    return rows;
+}
+
+QList<int> AllRows(int from, int to)
+{
+    QList<int> rows;
+    for (int y = from; y <= to; ++y)
+        rows << y;
+    return rows;
+}
+
+} // namespace
+
+class TestRuler : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void colorRefIsBlueGreenRed();
+    void fullViewLinesStandInTheirColumns();
+    void zoomedViewMapsTheVisibleWindow();
+    void labelStartsAtItsX();
+    void overlayDrawsRedLineAndTealTicksOnlyLow();
+    void lineAtTheViewsRightEdgeStaysVisible();
+    void widgetIsBlankUntilABackgroundIsDrawn();
+    void newOverlayLeavesTheBackgroundAsItWas();
+    void newBackgroundClearsTheOverlay();
+    void pressReportsRulerUnitsOfTheCurrentScale_data();
+    void pressReportsRulerUnitsOfTheCurrentScale();
+};
+
+void TestRuler::colorRefIsBlueGreenRed()
+{
+    QCOMPARE(ColourFromColorRef(ColourTeal), QColor(0, 127, 127));
+    QCOMPARE(ColourFromColorRef(ColourRed), QColor(255, 0, 0));
+    QCOMPARE(ColourFromColorRef(0x00FF0000), QColor(0, 0, 255));
+}
+
+void TestRuler::fullViewLinesStandInTheirColumns()
+{
+    const QImage image = Render(FullView());
+    QCOMPARE(Column(3083.33), 148);
+    QCOMPARE(RowsWith(image, 148, Black), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(image, Column(6875), Black), AllRows(0, InnerH - 1));
+    // One pixel wide: the neighbours carry no line (row 0 lies above any label text).
+    QCOMPARE(image.pixel(147, 0), White);
+    QCOMPARE(image.pixel(149, 0), White);
+}
+
+void TestRuler::zoomedViewMapsTheVisibleWindow()
+{
+    const RulerBackground zoomed = ZoomedView();
+    const QImage image = Render(zoomed);
+    const int minute = Column(zoomed.Lines[0].X, zoomed.Left, zoomed.Width);
+    const int tick = Column(zoomed.Lines[1].X, zoomed.Left, zoomed.Width);
+    QCOMPARE(minute, 126);
+    QCOMPARE(tick, 21);
+    QCOMPARE(RowsWith(image, minute, LightGrey), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(image, tick, LightGrey), AllRows(12, InnerH - 1));
+}
+
+void TestRuler::labelStartsAtItsX()
+{
+    const RulerBackground zoomed = ZoomedView();
+    const QImage image = Render(zoomed);
+    const int start = Column(4979.17, zoomed.Left, zoomed.Width); // 240
+    const int top = 8 * InnerH / 100;
+    int firstInk = -1;
+    int topInk = InnerH;
+    for (int x = 0; x < InnerW && firstInk < 0; ++x) {
+        for (int y = 0; y < InnerH; ++y) {
+            if (x != 126 && qGray(image.pixel(x, y)) < 128) {
+                firstInk = x;
+                break;
+            }
+        }
+    }
+    for (int y = 0; y < InnerH; ++y) {
+        for (int x = start; x < start + 12; ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                topInk = std::min(topInk, y);
+        }
+    }
+    // The text starts at its x (glyphs keep a pixel or two of side bearing) and hangs below y.
+    QVERIFY2(firstInk >= start && firstInk <= start + 3, qPrintable(QString::number(firstInk)));
+    QVERIFY(topInk >= top);
+}
+
+void TestRuler::overlayDrawsRedLineAndTealTicksOnlyLow()
+{
+    const RulerOverlay overlay = Overlay(5000, 1000, 9000);
+    const QImage image = Render(FullView(), &overlay);
+    QCOMPARE(RowsWith(image, Column(5000), Red), AllRows(0, InnerH - 1));
+    // Ticks from 75 to 100: the bottom quarter, rows 12 .. 15 of 16.
+    QCOMPARE(RowsWith(image, Column(1000), Teal), AllRows(12, InnerH - 1));
+    QCOMPARE(RowsWith(image, Column(9000), Teal), AllRows(12, InnerH - 1));
+    QCOMPARE(image.pixel(Column(1000), 11), White);
+}
+
+void TestRuler::lineAtTheViewsRightEdgeStaysVisible()
+{
+    // Zoomed on track 2 with the device standing at its end: the red line at the right edge.
+    RulerBackground zoomed = ZoomedView();
+    zoomed.Lines.clear();
+    zoomed.Labels.clear();
+    RulerOverlay overlay = Overlay(zoomed.Left + zoomed.Width, -50, -50);
+    overlay.Left = zoomed.Left;
+    overlay.Width = zoomed.Width;
+    const QImage image = Render(zoomed, &overlay);
+    QCOMPARE(RowsWith(image, InnerW - 1, Red), AllRows(0, InnerH - 1));
+    // Marks outside the view are simply not seen.
+    QCOMPARE(RowsWith(image, 0, Teal), QList<int>());
+}
+
+void TestRuler::widgetIsBlankUntilABackgroundIsDrawn()
+{
+    RulerWidget ruler;
+    ruler.resize(483, 18);
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    const QImage image = ruler.grab().toImage();
+    const QRect inner = ruler.InnerRect();
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            QCOMPARE(image.pixel(x, y), ruler.palette().color(QPalette::Base).rgb());
+    }
+    // The one-pixel border.
+    QCOMPARE(image.pixel(0, 9), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(482, 9), qRgb(0, 0, 0));
+}
+
+void TestRuler::newOverlayLeavesTheBackgroundAsItWas()
+{
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    ruler.DrawBackground(FullView());
+    const QImage backgroundOnly = ruler.grab().toImage();
+
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    const QImage first = ruler.grab().toImage();
+    ruler.DrawOverlay(Overlay(5200, 2000, 8000));
+    const QImage second = ruler.grab().toImage();
+
+    const int oldPosition = 1 + Column(5000);
+    const int newPosition = 1 + Column(5200);
+    QCOMPARE(first.pixel(oldPosition, 3), Red);
+    QCOMPARE(second.pixel(newPosition, 3), Red);
+    // Where the last overlay drew nothing, every pixel is the background's, the old overlay's
+    // lines included: clearing the overlay restored them.
+    const QList<int> drawn{newPosition, 1 + Column(2000), 1 + Column(8000)};
+    for (int x = 0; x < second.width(); ++x) {
+        if (drawn.contains(x))
+            continue;
+        for (int y = 0; y < second.height(); ++y) {
+            if (second.pixel(x, y) != backgroundOnly.pixel(x, y))
+                QFAIL(qPrintable(u"pixel %1,%2 changed"_s.arg(x).arg(y)));
+        }
+    }
+    // And the background was painted into its cache only once.
+    QCOMPARE(ruler.BackgroundRenderCount(), 1);
+}
+
+void TestRuler::newBackgroundClearsTheOverlay()
+{
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    ruler.DrawBackground(FullView());
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    ruler.DrawBackground(FullView());
+    const QImage image = ruler.grab().toImage();
+    QCOMPARE(image.pixel(1 + Column(5000), 3), White);
+    QCOMPARE(ruler.BackgroundRenderCount(), 2);
+}
+
+void TestRuler::pressReportsRulerUnitsOfTheCurrentScale_data()
+{
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<int>("px");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<double>("x");
+    QTest::newRow("left edge of the inner area") << false << 1 << Qt::LeftButton << Qt::KeyboardModifiers() << 1 << 0 << 0.0;
+    QTest::newRow("middle, right button") << false << 1 + 240 << Qt::RightButton
+                                          << Qt::KeyboardModifiers() << 2 << 0 << 10000.0 * 240 / InnerW;
+    QTest::newRow("zoomed, with Shift") << true << 1 + 100 << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                        << 1 << 1 << 3083.33 + 3791.67 * 100 / InnerW;
+    QTest::newRow("middle button") << false << 1 + 480 << Qt::MiddleButton << Qt::KeyboardModifiers()
+                                   << 4 << 0 << 10000.0 * 480 / InnerW;
+}
+
+void TestRuler::pressReportsRulerUnitsOfTheCurrentScale()
+{
+    QFETCH(bool, zoomed);
+    QFETCH(int, px);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    QFETCH(double, x);
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    ruler.DrawBackground(zoomed ? ZoomedView() : FullView());
+    ruler.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruler));
+    QSignalSpy pressed(&ruler, &RulerWidget::RulerPressed);
+    QTest::mousePress(&ruler, button, modifiers, QPoint(px, 8));
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(pressed[0][0].toInt(), code);
+    QCOMPARE(pressed[0][1].toInt(), shift);
+    QVERIFY2(qAbs(pressed[0][2].toDouble() - x) < 1e-6, qPrintable(QString::number(pressed[0][2].toDouble())));
+}
+
+QTEST_MAIN(TestRuler)
+#include "tst_gui_ruler.moc"
