@@ -27,7 +27,11 @@ Controller::Controller(Player& player, QObject* parent) : QObject(parent), m_p(p
 
 void Controller::Load()
 {
-    Startup(m_p);
+    if (!Startup(m_p))
+        return;
+    const QString why = m_p.CD.LastError();
+    if (!m_namedDisc.isEmpty() && !why.isEmpty())
+        m_p.Window.ShowError(u"CD Player"_s, why);
 }
 
 void Controller::QueryUnload()

@@ -15,6 +15,9 @@ class Controller : public QObject {
 public:
     explicit Controller(Player& player, QObject* parent = nullptr);
 
+    // The disc the user named on the command line: if it cannot be opened, start-up says so.
+    void SetNamedDisc(const QString& disc) { m_namedDisc = disc; }
+
 public Q_SLOTS:
     void Load();
     void QueryUnload();
@@ -38,6 +41,7 @@ public Q_SLOTS:
 
 private:
     Player& m_p;
+    QString m_namedDisc;
 };
 
 } // namespace tw

@@ -2,7 +2,7 @@
 
 #include "app/Controller.h"
 #include "app/Player.h"
-#include "device/discs/DeviceFactory.h"
+#include "device/discs/DiscDrive.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "settings/SettingsFile.h"
@@ -83,7 +83,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tonewell"_s);
-    QApplication::setApplicationDisplayName(u"ToneWell"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(TONEWELL_VERSION));
     QApplication::setDesktopFileName(u"tonewell"_s);
 
@@ -96,6 +95,7 @@ int main(int argc, char** argv)
     window.SetEditList(&edl);
     tw::Player player{{}, *device, window, settings, edl, programDir};
     tw::Controller controller(player);
+    controller.SetNamedDisc(disc);
 
     using tw::Controller;
     using tw::MainWindow;

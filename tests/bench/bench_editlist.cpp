@@ -7,7 +7,7 @@
 //   target_include_directories(bench_editlist PRIVATE tests/core)
 //   target_link_libraries(bench_editlist PRIVATE tonewell_core tonewell_warnings)
 
-#include "support/PlayerFixture.h"
+#include "PlayerFixture.h"
 
 #include "editlist/Editing.h"
 #include "editlist/Keeping.h"
