@@ -144,7 +144,8 @@ QByteArray ProfileDocument::Serialise() const
             out += m_eol;
         out += line.text;
         out += line.eol;
-        needEol = line.eol.isEmpty();
+        // Only LF ends a line: a last line ending in a lone CR needs one before anything follows.
+        needEol = !line.eol.endsWith('\n');
     };
     for (const Line& line : m_preamble)
         put(line);

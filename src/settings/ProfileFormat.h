@@ -53,7 +53,7 @@ public:
 private:
     struct Line {
         QByteArray text; // as in the file, without its line end
-        QByteArray eol;  // "\n", "\r\n"; empty only for a last line without one
+        QByteArray eol;  // "\n", "\r\n"; for a last line without LF: empty or "\r"
         QString value;   // the decoded value, for entry lines
         bool isEntry = false;
         bool isComment = false;

@@ -20,8 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What tells us the file on disk changed since we parsed it. A replacement by rename (ours or
-// another program's) changes the inode; an edit in place changes size or modification time.
+// What tells us the file on disk changed since we parsed it: one stat() per read. A replacement
+// by rename (ours or another program's) changes the inode; an edit in place changes the size or
+// the times. An edit in place of the same size within one tick of the file system's clock goes
+// unseen until the next change: the price of not reading the file on every read.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;

@@ -3,6 +3,7 @@
 
 #include "settings/ProfileFormat.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void refusesNamesTheFormatCannotHold();
     void lineBreaksInValuesBecomeSpaces();
     void removingMissingSectionChangesNothing();
+    void randomBytesNeverBreakTheDocument();
 };
 
 void TestProfileFormat::readsValue_data()
@@ -179,7 +181,7 @@ void TestProfileFormat::changeKeepsOtherBytes_data()
 
     QTest::newRow("replace one value") << file << u"set|Window|X|100"_s
                                        << QByteArray(file).replace("X = 795", "X=100");
-    QTest::newRow("replace with same letters as stored") << file << u"set|window|x|100"_s
+    QTest::newRow("replace writes the caller's letters") << file << u"set|window|x|100"_s
                                                          << QByteArray(file).replace("X = 795", "x=100");
     QTest::newRow("same value leaves line as it was") << file << u"set|Window|X|795"_s << file;
     QTest::newRow("new key goes after the last entry")
@@ -189,6 +191,8 @@ void TestProfileFormat::changeKeepsOtherBytes_data()
                                             << file + "[4E5F]\n000=y\n";
     QTest::newRow("new key in a file without final newline")
         << QByteArray("[A]\r\nk=1") << u"set|A|j|2"_s << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("new key after a lone CR at the end")
+        << QByteArray("[A]\nk=1\r") << u"set|A|j|2"_s << QByteArray("[A]\nk=1\r\nj=2\n");
     QTest::newRow("CR LF file gets CR LF lines") << Crlf(file) << u"set|4E5F|000|y"_s
                                                  << Crlf(file + "[4E5F]\n000=y\n");
     QTest::newRow("remove keeps the comment of the next section")
@@ -269,6 +273,28 @@ void TestProfileFormat::removingMissingSectionChangesNothing()
     QVERIFY(!doc.RemoveSection(u"B"_s));
     QVERIFY(!doc.RemoveSection(u"k"_s));
     QCOMPARE(doc.Serialise(), file);
+}
+
+void TestProfileFormat::randomBytesNeverBreakTheDocument()
+{
+    // Files made of the format's own characters and of bytes that are not text, in any order:
+    // parsing keeps every byte, and a change still reads back.
+    const QByteArray alphabet = Bytes("[]=;\"\r\n\n\n \tAaBb0\x00\xFF\xC3\xA4\xE2\x82");
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray file(random.bounded(1, 200), Qt::Uninitialized);
+        for (char& c : file)
+            c = alphabet.at(random.bounded(alphabet.size()));
+        ProfileDocument doc = ProfileDocument::Parse(file);
+        QCOMPARE(doc.Serialise(), file);
+
+        const QString section = u"S%1"_s.arg(round % 3);
+        doc.RemoveSection(u"A"_s);
+        doc.SetValue(section, u"k"_s, u" v "_s);
+        const ProfileDocument reread = ProfileDocument::Parse(doc.Serialise());
+        QCOMPARE(reread.Value(section, u"k"_s), std::optional<QString>(u" v "_s));
+        QVERIFY(!reread.HasSection(u"A"_s));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProfileFormat)
