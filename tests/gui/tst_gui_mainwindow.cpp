@@ -99,6 +99,9 @@ private Q_SLOTS:
     void compactHeightEndsAtTheEtchedRule();
     void expandedHeightShowsTheWholeEditListArea();
     void windowRectRoundTripsInTwips();
+    void restoringFromMinimisedAnnouncesAResize();
+    void markLabelShowsBothMarksWhole();
+    void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
     void keyPreviewSeesKeysWithoutTakingThem();
     void keyPreviewReportsFunctionKeysWithModifiers();
@@ -243,6 +246,46 @@ void TestMainWindow::windowRectRoundTripsInTwips()
     QCOMPARE(w.WindowRect(), QRect(3000, 1500, 5700, 3585));
     QVERIFY(!w.IsMinimised());
     QCOMPARE(w.ScreenSize(), QGuiApplication::primaryScreen()->size() * 15);
+}
+
+void TestMainWindow::restoringFromMinimisedAnnouncesAResize()
+{
+    MainWindow w;
+    Place(w, false);
+    ShowActive(w);
+    QSignalSpy resized(&w, &MainWindow::Resized);
+    w.showMinimized();
+    QTRY_VERIFY(w.IsMinimised());
+    resized.clear();
+    w.showNormal();
+    QTRY_VERIFY(!w.IsMinimised());
+    QVERIFY(resized.size() >= 1);
+}
+
+void TestMainWindow::markLabelShowsBothMarksWhole()
+{
+    MainWindow w;
+    auto* label = w.findChild<QLabel*>(u"EDLTimes"_s);
+    for (const QString& text : {u"[00] 00:00.0 - [00] 00:00.0"_s, u"[12] 58:59.9 - [99] 88:88.8"_s}) {
+        w.SetMarkLabel(text);
+        QCOMPARE(label->text(), text);
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width(),
+                 qPrintable(text));
+    }
+    QCOMPARE(label->geometry(), Twips(105, 1170, 2040, 285));
+}
+
+void TestMainWindow::busyCursorIsSetOnceAndRestored()
+{
+    MainWindow w;
+    w.SetBusyCursor(true);
+    w.SetBusyCursor(true);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.SetBusyCursor(false);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    w.SetBusyCursor(false); // an unmatched restore must not undo someone else's cursor
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestMainWindow::layoutMovesRulerFramesAndTransportStrip()

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void labelStartsAtItsX();
     void overlayDrawsRedLineAndTealTicksOnlyLow();
     void lineAtTheViewsRightEdgeStaysVisible();
+    void linesAreCrispAtRatioTwo();
     void widgetIsBlankUntilABackgroundIsDrawn();
     void newOverlayLeavesTheBackgroundAsItWas();
     void newBackgroundClearsTheOverlay();
@@ -192,6 +193,28 @@ void TestRuler::lineAtTheViewsRightEdgeStaysVisible()
     QCOMPARE(RowsWith(image, InnerW - 1, Red), AllRows(0, InnerH - 1));
     // Marks outside the view are simply not seen.
     QCOMPARE(RowsWith(image, 0, Teal), QList<int>());
+}
+
+void TestRuler::linesAreCrispAtRatioTwo()
+{
+    QImage image(InnerW * 2, InnerH * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const RulerRenderer renderer(QRectF(0, 0, InnerW, InnerH), QFont(u"Sans Serif"_s));
+    const RulerOverlay overlay = Overlay(5000, 1000, 9000);
+    renderer.DrawOverlay(painter, overlay);
+    painter.end();
+    // One logical pixel is two device columns, both solid; the neighbours are untouched.
+    const int column = 2 * Column(5000);
+    for (int y = 0; y < 2 * InnerH; ++y) {
+        QCOMPARE(image.pixel(column, y), Red);
+        QCOMPARE(image.pixel(column + 1, y), Red);
+        QCOMPARE(image.pixel(column - 1, y), White);
+        QCOMPARE(image.pixel(column + 2, y), White);
+    }
+    QCOMPARE(image.pixel(2 * Column(1000), 2 * 12), Teal);
+    QCOMPARE(image.pixel(2 * Column(1000), 2 * 12 - 1), White);
 }
 
 void TestRuler::widgetIsBlankUntilABackgroundIsDrawn()

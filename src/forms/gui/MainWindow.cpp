@@ -503,6 +503,12 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
+        // The window offers no maximise; a window manager that maximises it all the same
+        // would fight the fixed heights, so the window goes back to its normal state.
+        if (isMaximized() || isFullScreen()) {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            return;
+        }
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
             Q_EMIT Resized();
