@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""Tools for the end-to-end sound test, standard library only.
+
+  soundlab.py make-disc DIR SECONDS...   noise disc: DIR/disc.wav + DIR/disc.cue (one track per length)
+  soundlab.py record RAW LOG WID         records the null sink's monitor to RAW (s16le stereo) and
+                                         logs when each read returned and every caption change of
+                                         window WID, until SIGINT or SIGTERM; LOG.ready appears
+                                         once it records
+  soundlab.py analyse DIR RAW LOG        maps the recording back to the disc and prints it as JSON
+  soundlab.py check ANALYSIS T1 T2 T3    checks the run of test_sound.sh (ruler clicks at disc
+                                         times T1 ms (left), T2 (right), T3 (left, then LOOP))
+  soundlab.py error ANALYSIS...          bounds the audible-position error from caption changes
+
+The disc is seeded white noise, so every few samples of it occur once: with the program mixed
+only with silence into the null sink, the recording is the disc's samples themselves, and any
+recorded stretch is found on the disc exactly, to the sample. A disc position is a disc frame
+(44100 per second) counting the 2-s lead-in before track 1, as the program's positions do.
+"""
+
+import array
+import bisect
+import ctypes
+import json
+import random
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+import wave
+
+RATE = 44100
+FRAME_BYTES = 4
+LEAD_IN_FRAMES = 150 * 588  # track 1 starts at 2000 ms
+SECTOR_FRAMES = 588
+CAPTION = re.compile(r'^\[(\d\d)\] (\d\d):(\d\d)( - Paused| - Looping)?$')
+AMPLITUDE_SHIFT = 2  # a quarter of full scale: loud enough, far from clipping when mixed
+
+
+def make_disc(folder, seconds):
+    """Writes a noise disc with one track per length (whole CD sectors)."""
+    sectors = [round(float(s) * 75) for s in seconds]
+    frames = sum(sectors) * SECTOR_FRAMES
+    rng = random.Random(20240611)
+    samples = array.array('h', rng.randbytes(frames * FRAME_BYTES))
+    samples = array.array('h', (v >> AMPLITUDE_SHIFT for v in samples))
+    if sys.byteorder != 'little':
+        samples.byteswap()
+    with wave.open(f'{folder}/disc.wav', 'wb') as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(samples.tobytes())
+    lines = ['FILE "disc.wav" WAVE']
+    at = 0
+    for n, length in enumerate(sectors, 1):
+        m, rest = divmod(at, 75 * 60)
+        s, f = divmod(rest, 75)
+        lines += [f'  TRACK {n:02d} AUDIO', f'    INDEX 01 {m:02d}:{s:02d}:{f:02d}']
+        at += length
+    with open(f'{folder}/disc.cue', 'w') as cue:
+        cue.write('\r\n'.join(lines) + '\r\n')
+
+
+def record(raw_path, log_path, wid):
+    """Records capture.monitor in 10-ms reads, stamping each read with the wall clock."""
+
+    class SampleSpec(ctypes.Structure):
+        _fields_ = [('format', ctypes.c_int), ('rate', ctypes.c_uint32), ('channels', ctypes.c_uint8)]
+
+    class BufferAttr(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_uint32) for n in ('maxlength', 'tlength', 'prebuf', 'minreq', 'fragsize')]
+
+    pa = ctypes.CDLL('libpulse-simple.so.0')
+    pa.pa_simple_new.restype = ctypes.c_void_p
+    pa.pa_simple_new.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p,
+                                 ctypes.c_char_p, ctypes.POINTER(SampleSpec), ctypes.c_void_p,
+                                 ctypes.POINTER(BufferAttr), ctypes.POINTER(ctypes.c_int)]
+    pa.pa_simple_read.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t,
+                                  ctypes.POINTER(ctypes.c_int)]
+    pa.pa_simple_free.argtypes = [ctypes.c_void_p]
+
+    read_frames = RATE // 100
+    spec = SampleSpec(3, RATE, 2)  # PA_SAMPLE_S16LE
+    attr = BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, read_frames * FRAME_BYTES)
+    err = ctypes.c_int(0)
+    stream = pa.pa_simple_new(None, b'tonewell-e2e', 2, b'capture.monitor', b'record',
+                              ctypes.byref(spec), None, ctypes.byref(attr), ctypes.byref(err))
+    if not stream:
+        sys.exit(f'soundlab: cannot record from capture.monitor (error {err.value})')
+
+    stop = threading.Event()
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(sig, lambda *_: stop.set())
+
+    captions = []
+    spy = subprocess.Popen(['stdbuf', '-oL', 'xprop', '-spy', '-id', wid, '_NET_WM_NAME'],
+                           stdout=subprocess.PIPE, text=True)
+
+    def watch():
+        for line in spy.stdout:
+            stamp = time.time_ns()
+            text = line.split(' = ', 1)[1].strip() if ' = ' in line else ''
+            captions.append((stamp, text[1:-1] if text.startswith('"') else text))
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+
+    reads = []
+    total = 0
+    buf = ctypes.create_string_buffer(read_frames * FRAME_BYTES)
+    with open(raw_path, 'wb') as out:
+        while not stop.is_set():
+            if pa.pa_simple_read(stream, buf, len(buf), ctypes.byref(err)) < 0:
+                break
+            stamp = time.time_ns()
+            out.write(buf.raw)
+            total += read_frames
+            reads.append((total, stamp))
+            if total == read_frames:
+                open(log_path + '.ready', 'w').close()  # the caller waits for the first read
+    pa.pa_simple_free(stream)
+    spy.terminate()
+    spy.wait()
+    watcher.join(timeout=1)
+    with open(log_path, 'w') as log:
+        json.dump({'reads': reads, 'captions': captions}, log)
+
+
+class Disc:
+    """The generated disc: its samples, track starts and an index of where samples occur."""
+
+    STRIDE = 32  # one key every 32 frames: a stretch of 34 recorded frames is always found
+
+    def __init__(self, folder):
+        with wave.open(f'{folder}/disc.wav', 'rb') as w:
+            self.data = w.readframes(w.getnframes())
+        self.frames = len(self.data) // FRAME_BYTES
+        self.track_starts = []
+        for line in open(f'{folder}/disc.cue'):
+            if line.strip().startswith('INDEX 01'):
+                m, s, f = (int(v) for v in line.split()[2].split(':'))
+                self.track_starts.append(LEAD_IN_FRAMES + ((m * 60 + s) * 75 + f) * SECTOR_FRAMES)
+        self.end = LEAD_IN_FRAMES + self.frames
+        self.index = {}
+        for k in range(0, self.frames - 1, self.STRIDE):
+            key = self.data[k * FRAME_BYTES:(k + 2) * FRAME_BYTES]
+            self.index.setdefault(key, k)  # a repeated key is ambiguous: never trusted below
+
+
+def segments_of(disc, rec):
+    """Splits the recording into stretches that are the disc itself, silence, or neither.
+
+    Returns (kind, first recorded frame, frames, first disc frame) tuples; kind is 'disc',
+    'silence' or 'other'.
+    """
+    n = len(rec) // FRAME_BYTES
+    out = []
+    zero = bytes(FRAME_BYTES * 256)
+    i = 0
+
+    def add(kind, first, count, disc_frame=None):
+        if out and out[-1][0] == kind and kind != 'disc':
+            k, f, c, d = out[-1]
+            out[-1] = (k, f, c + count, d)
+        else:
+            out.append((kind, first, count, disc_frame))
+
+    while i < n:
+        if rec[i * FRAME_BYTES:(i + 1) * FRAME_BYTES] == zero[:FRAME_BYTES]:
+            j = i + 1
+            while j < n:
+                chunk = rec[j * FRAME_BYTES:(j + 256) * FRAME_BYTES]
+                if chunk == zero[:len(chunk)]:
+                    j += len(chunk) // FRAME_BYTES
+                    continue
+                while rec[j * FRAME_BYTES:(j + 1) * FRAME_BYTES] == zero[:FRAME_BYTES]:
+                    j += 1
+                break
+            add('silence', i, j - i)
+            i = j
+            continue
+        found = None
+        for j in range(i, min(i + Disc.STRIDE + 1, n - 1)):
+            k = disc.index.get(rec[j * FRAME_BYTES:(j + 2) * FRAME_BYTES])
+            if k is None:
+                continue
+            s = k - (j - i)
+            if s >= 0 and rec[i * FRAME_BYTES:(i + 8) * FRAME_BYTES] == disc.data[s * FRAME_BYTES:(s + 8) * FRAME_BYTES]:
+                found = s
+                break
+        if found is None:
+            add('other', i, 1)
+            i += 1
+            continue
+        # Longest run that matches, by doubling then halving the compared length.
+        length, step = 8, 8
+        limit = min(n - i, disc.frames - found)
+        while length < limit:
+            step = min(step * 2, limit - length)
+            if rec[(i + length) * FRAME_BYTES:(i + length + step) * FRAME_BYTES] == \
+                    disc.data[(found + length) * FRAME_BYTES:(found + length + step) * FRAME_BYTES]:
+                length += step
+            else:
+                while step > 1:
+                    step //= 2
+                    if rec[(i + length) * FRAME_BYTES:(i + length + step) * FRAME_BYTES] == \
+                            disc.data[(found + length) * FRAME_BYTES:(found + length + step) * FRAME_BYTES]:
+                        length += step
+                break
+        add('disc', i, length, LEAD_IN_FRAMES + found)
+        i += length
+    return out
+
+
+def clock_of(reads):
+    """Wall time (ns) at which recorded frame 0 was captured.
+
+    A read returns some time after its last frame was captured, never before: the earliest
+    return, less the frames it holds, bounds the capture time of frame 0 from above and is taken
+    as it. Fits over the whole run, so a late read here and there does not matter.
+    """
+    return min(stamp - total * 1_000_000_000 // RATE for total, stamp in reads)
+
+
+def analyse(folder, raw_path, log_path):
+    disc = Disc(folder)
+    with open(raw_path, 'rb') as f:
+        rec = f.read()
+    log = json.load(open(log_path))
+    segs = segments_of(disc, rec)
+    t0 = clock_of(log['reads'])
+    late = sorted((stamp - t0) / 1e6 - total * 1000 / RATE for total, stamp in log['reads'])
+    result = {
+        'recorded_ms': len(rec) // FRAME_BYTES * 1000 / RATE,
+        'read_delay_ms': {'median': late[len(late) // 2], 'p99': late[int(len(late) * 0.99)]},
+        'track_starts_ms': [f * 1000 / RATE for f in disc.track_starts],
+        'disc_end_ms': disc.end * 1000 / RATE,
+        'segments': [
+            {'kind': k, 'at_ms': first * 1000 / RATE, 'wall_ms': t0 / 1e6 + first * 1000 / RATE,
+             'ms': count * 1000 / RATE, **({'disc_ms': d * 1000 / RATE} if d is not None else {})}
+            for k, first, count, d in segs],
+        'captions': [],
+    }
+    # Every caption change, with what was heard at that instant.
+    starts = [first for _, first, _, _ in segs]
+    for stamp, text in log['captions']:
+        r = (stamp - t0) * RATE // 1_000_000_000
+        heard = None
+        at = bisect.bisect_right(starts, r) - 1
+        if 0 <= at < len(segs) and segs[at][0] == 'disc' and r < segs[at][1] + segs[at][2]:
+            heard = (segs[at][3] + r - segs[at][1]) * 1000 / RATE
+        result['captions'].append({'wall_ms': stamp / 1e6, 'text': text, 'heard_ms': heard})
+    json.dump(result, sys.stdout, indent=1)
+    print()
+
+
+def natural_crossings(result):
+    """Caption changes where the position crossed a rounding edge in steady play.
+
+    The caption rounds the time into the track to whole seconds, so it turns from s - 1 to s
+    on the first status pass whose position is at least s - 0.5 s into the track; passes come
+    every 200 ms, so that position lies in [s - 500, s - 300) ms. Only changes that follow the
+    caption of the second before, in the same heard stretch, are such crossings (the first
+    caption after a seek shows wherever the seek landed). Returns, per crossing, the interval
+    (lo, hi] the audible-position error (heard - reported) must lie in, with the heard stretch.
+    """
+    segs = result['segments']
+    starts = [s['wall_ms'] for s in segs]
+    track_starts = result['track_starts_ms']
+
+    def stretch(wall):
+        at = bisect.bisect_right(starts, wall) - 1
+        if at < 0 or segs[at]['kind'] != 'disc' or wall >= segs[at]['wall_ms'] + segs[at]['ms']:
+            return None
+        return at
+
+    out = []
+    prev = None
+    for c in result['captions']:
+        m = CAPTION.match(c['text'])
+        cur = (int(m.group(1)), int(m.group(2)) * 60 + int(m.group(3)), m.group(4)) if m else None
+        at = stretch(c['wall_ms'])
+        if (cur and prev and c['heard_ms'] is not None and at is not None and cur[2] != ' - Paused'
+                and prev[0][0] == cur[0] and prev[0][1] + 1 == cur[1] and prev[1] == at
+                and 1 <= cur[0] <= len(track_starts)):
+            edge = track_starts[cur[0] - 1] + cur[1] * 1000
+            off = c['heard_ms'] - edge
+            out.append({'wall_ms': c['wall_ms'], 'text': c['text'], 'stretch': at,
+                        'lo': off + 300, 'hi': off + 500})
+        prev = (cur, at) if cur else None
+    return out
+
+
+def intersect(intervals):
+    return max(i['lo'] for i in intervals), min(i['hi'] for i in intervals)
+
+
+def check(analysis_path, t1, t2, t3):
+    result = json.load(open(analysis_path))
+    segs = result['segments']
+    disc = [s for s in segs if s['kind'] == 'disc' and s['ms'] >= 20]
+    fails = []
+
+    def expect(ok, what):
+        print(('ok   ' if ok else 'FAIL ') + what)
+        if not ok:
+            fails.append(what)
+
+    def show(s):
+        return f"{s['disc_ms']:.1f}..{s['disc_ms'] + s['ms']:.1f} ms of the disc"
+
+    for s in segs:
+        if s['kind'] == 'other':
+            expect(False, f"{s['ms']:.1f} ms at {s['at_ms']:.0f} ms of the recording are not the disc nor silence")
+    # A stream that starts is mixed in over what the null sink had already sent to its monitor,
+    # so the monitor loses up to the sink's latency (10 ms here) of its beginning.
+    lost = 20
+    # A ruler click lands on a whole pixel; the test computes the time of the pixel it clicks
+    # from the layout, to within a pixel (36 ms on this disc).
+    pixel = 40
+    first = disc[0] if disc else None
+    expect(first is not None and segs[0]['kind'] == 'silence' and segs[0]['ms'] > 1500,
+           'silence until PLAY')
+    if not first:
+        return 1
+    # (a) PLAY plays from the start mark: the start of track 1, where the disc stands.
+    start = result['track_starts_ms'][0]
+    expect(start <= first['disc_ms'] <= start + lost and first['ms'] > 3000,
+           f"PLAY plays from the start of track 1 ({start:.0f} ms): heard {show(first)}")
+    # (b) the left click jumps to the time under the pointer.
+    rest = disc[1:]
+    left = rest[0] if rest else None
+    expect(left is not None and t1 - pixel <= left['disc_ms'] <= t1 + pixel + lost and left['ms'] > 3000,
+           f"left click plays from {t1:.0f} ms: heard {show(left) if left else 'nothing'}")
+    # (d) the right click plays the 2 s before the end mark, then pauses.
+    right = rest[1] if len(rest) > 1 else None
+    if right:
+        end = right['disc_ms'] + right['ms']
+        after = segs[segs.index(right) + 1] if segs.index(right) + 1 < len(segs) else None
+        expect(t2 - 2000 - pixel <= right['disc_ms'] <= t2 - 2000 + pixel + lost,
+               f"right click plays from {t2 - 2000:.0f} ms: heard {show(right)}")
+        # It pauses on the first status pass past the end mark: up to 200 ms later.
+        expect(2000 - lost - 30 <= right['ms'] <= 2000 + 200 + 60,
+               f"it stops just past the end mark: {right['ms']:.0f} ms heard, to {end:.1f} ms")
+        expect(after is not None and after['kind'] == 'silence' and after['ms'] > 1500,
+               f"then silence: {after['ms'] if after else 0:.0f} ms of it")
+    else:
+        expect(False, 'right click plays the 2 s before the end mark')
+    # (e) the loop: the stretch from the start mark to where LOOP was pressed, again and again.
+    loop = rest[2:]
+    if len(loop) >= 3:
+        base = loop[0]
+        expect(t3 - pixel <= base['disc_ms'] <= t3 + pixel + lost,
+               f"left click plays from {t3:.0f} ms: heard {show(base)}")
+        again = loop[1:]
+        mark = base['disc_ms']
+        expect(all(mark - lost <= s['disc_ms'] <= mark + lost for s in again),
+               'each repeat starts at the start mark: ' + ', '.join(show(s) for s in again))
+        # Each repeat runs past the LOOP point by up to one status pass before it wraps.
+        whole = again[:-1]  # the last one is cut by the end of the recording
+        expect(len(whole) >= 2 and all(base['ms'] - 40 - lost <= s['ms'] <= base['ms'] + 200 + 60 for s in whole),
+               f"{len(whole)} whole repeats of {base['ms']:.0f} ms + one pass: "
+               + ', '.join(f"{s['ms']:.0f} ms" for s in whole))
+    else:
+        expect(False, f'the loop wraps back to the start mark ({len(loop)} stretches heard after the last click)')
+    # (c) the caption's position against what is heard at the moment it changes.
+    crossings = natural_crossings(result)
+    tolerance = 30  # 20 ms, plus the null sink's 10 ms of latency the monitor runs ahead by
+    for c in crossings:
+        expect(c['lo'] < tolerance and c['hi'] > -tolerance,
+               f"caption {c['text']!r}: heard - shown position in ({c['lo']:.0f}, {c['hi']:.0f}] ms")
+    if crossings:
+        lo, hi = intersect(crossings)
+        stretches = len({c['stretch'] for c in crossings})
+        expect(len(crossings) >= 5 and stretches >= 3 and lo < hi,
+               f"{len(crossings)} caption changes in {stretches} stretches: the error lies in ({lo:.0f}, {hi:.0f}] ms")
+    else:
+        expect(False, 'caption changes while playing')
+    captions = {c['text'] for c in result['captions']}
+    expect(any(t.endswith(' - Paused') for t in captions), 'caption shows " - Paused" after the preview')
+    expect(any(t.endswith(' - Looping') for t in captions), 'caption shows " - Looping" while looping')
+    return 1 if fails else 0
+
+
+def error_report(paths):
+    crossings = []
+    for n, p in enumerate(paths):
+        for c in natural_crossings(json.load(open(p))):
+            c['stretch'] = (n, c['stretch'])
+            crossings.append(c)
+    per = {}
+    for c in crossings:
+        lo, hi = per.get(c['stretch'], (-1e9, 1e9))
+        per[c['stretch']] = (max(lo, c['lo']), min(hi, c['hi']))
+    lo, hi = intersect(crossings)
+    mids = sorted((a + b) / 2 for a, b in per.values())
+    print(json.dumps({'crossings': len(crossings), 'stretches': len(per),
+                      'error_within_ms': [round(lo, 1), round(hi, 1)],
+                      'per_stretch_midpoints_ms': [round(m) for m in mids]}, indent=1))
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == 'make-disc':
+        make_disc(argv[2], argv[3:])
+    elif len(argv) == 5 and argv[1] == 'record':
+        record(argv[2], argv[3], argv[4])
+    elif len(argv) == 5 and argv[1] == 'analyse':
+        analyse(argv[2], argv[3], argv[4])
+    elif len(argv) == 6 and argv[1] == 'check':
+        sys.exit(check(argv[2], *(float(a) for a in argv[3:])))
+    elif len(argv) >= 3 and argv[1] == 'error':
+        error_report(argv[2:])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == '__main__':
+    main(sys.argv)
