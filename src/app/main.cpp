@@ -2,6 +2,8 @@
 
 #include "app/Controller.h"
 #include "app/Player.h"
+#include "app/desktop/DesktopId.h"
+#include "app/desktop/MprisService.h"
 #include "device/discs/DiscDrive.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tonewell"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(TONEWELL_VERSION));
-    QApplication::setDesktopFileName(u"tonewell"_s);
+    QApplication::setDesktopFileName(tw::DesktopFileId());
 
     const QString programDir = QCoreApplication::applicationDirPath();
     tw::SettingsFile settings(tw::LocateSettingsFile(programDir));
@@ -116,6 +118,11 @@ int main(int argc, char** argv)
     QObject::connect(&window, &MainWindow::MenuEDL, &controller, &Controller::MenuEDL);
     QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
     QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
+
+    // Media keys and sound menus reach the player over the session bus, when there is one.
+    tw::MprisService mpris(player, {.Raise = [&window] { window.showNormal(); window.raise(); window.activateWindow(); },
+                                    .Quit = [&window] { window.close(); }});
+    mpris.Register();
 
     // Start-up runs inside the event loop, so that closing the window while the device opens
     // ends the program.

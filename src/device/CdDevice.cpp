@@ -33,8 +33,11 @@ CdDevice::~CdDevice() = default;
 void CdDevice::Command(QStringView word)
 {
     DeviceCommand command;
-    if (ParseCommandWord(word, command))
-        Execute(command);
+    if (!ParseCommandWord(word, command))
+        return;
+    Execute(command);
+    if (command == DeviceCommand::Seek || command == DeviceCommand::Prev || command == DeviceCommand::Next)
+        Q_EMIT PositionJumped();
 }
 
 void CdDevice::SetUpdateInterval(int ms)

@@ -88,6 +88,8 @@ public:
 Q_SIGNALS:
     // The periodic status event; always on the UI thread.
     void StatusUpdate();
+    // Raised after a Seek, Prev or Next command: the position moved other than by playing.
+    void PositionJumped();
 
 protected:
     // Starts or stops the timer behind StatusUpdate. The simulator overrides it so that tests

@@ -1,0 +1,136 @@
+#include "app/desktop/MediaControl.h"
+
+#include "app/Player.h"
+#include "device/CdDevice.h"
+#include "device/Transport.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tw {
+
+namespace {
+// The transport strip's cells, as ButtonsMouseDown numbers them.
+constexpr int CellPlay = 0;
+constexpr int CellPause = 3;
+constexpr int CellSkipBack = 4;
+constexpr int CellSkipForward = 5;
+} // namespace
+
+bool MediaControl::CanControl() const
+{
+    return m_p.S.Loaded && !m_p.S.Closing && m_p.S.Toc.TrackCount > 0;
+}
+
+// A press in the middle of the cell, in strip units of one per cell: exactly what a click on
+// the button does, whatever the strip's width on screen.
+void MediaControl::PressTransportCell(int cell)
+{
+    if (!CanControl())
+        return;
+    RunStep([&] { ButtonsMouseDown(m_p, 1, 0, cell + 0.5, TransportCells); });
+}
+
+void MediaControl::Play()
+{
+    PressTransportCell(CellPlay);
+}
+
+void MediaControl::Pause()
+{
+    if (CanControl() && State() == PlaybackState::Playing)
+        RunStep([&] { PausePlayback(m_p); });
+}
+
+void MediaControl::PlayPause()
+{
+    PressTransportCell(State() == PlaybackState::Playing ? CellPause : CellPlay);
+}
+
+void MediaControl::Stop()
+{
+    Pause();
+}
+
+void MediaControl::Next()
+{
+    PressTransportCell(CellSkipForward);
+}
+
+void MediaControl::Previous()
+{
+    PressTransportCell(CellSkipBack);
+}
+
+void MediaControl::Seek(qint64 offsetUs)
+{
+    if (!CanControl())
+        return;
+    std::optional<TimeMs> position;
+    RunStep([&] { position = m_p.CD.Position(); });
+    if (!position)
+        return;
+    const TrackTable& toc = m_p.S.Toc;
+    const int track = TrackOf(toc, *position);
+    const double target = *position + double(offsetUs) / 1000.0;
+    if (target >= toc.TrackStart(track + 1)) {
+        Next();
+        return;
+    }
+    const double start = toc.TrackStart(track);
+    RunStep([&] { PlayFrom(m_p, std::round(target < start ? start : target)); });
+}
+
+void MediaControl::SetPosition(int track, qint64 positionUs)
+{
+    if (!CanControl() || track != CurrentPlace().Track || positionUs < 0
+        || positionUs >= TrackLengthUs(track))
+        return;
+    const double t = m_p.S.Toc.TrackStart(track) + std::round(double(positionUs) / 1000.0);
+    RunStep([&] { PlayFrom(m_p, t); });
+}
+
+PlaybackState MediaControl::State() const
+{
+    int mode = ModeNotOpen;
+    RunStep([&] { mode = m_p.CD.Mode(); });
+    switch (mode) {
+    case ModePlaying: return PlaybackState::Playing;
+    case ModePaused: return PlaybackState::Paused;
+    default: return PlaybackState::Stopped;
+    }
+}
+
+MediaControl::Place MediaControl::CurrentPlace() const
+{
+    const TrackTable& toc = m_p.S.Toc;
+    if (toc.TrackCount == 0)
+        return {};
+    TimeMs position = toc.TrackStart(1);
+    RunStep([&] { position = m_p.CD.Position(); });
+    Place place;
+    place.Track = TrackOf(toc, position);
+    const qint64 into = qint64(position) - toc.TrackStart(place.Track);
+    place.PositionUs = into > 0 ? into * 1000 : 0;
+    return place;
+}
+
+qint64 MediaControl::TrackLengthUs(int track) const
+{
+    const TrackTable& toc = m_p.S.Toc;
+    if (track < 1 || track > toc.TrackCount)
+        return 0;
+    return (qint64(toc.TrackStart(track + 1)) - toc.TrackStart(track)) * 1000;
+}
+
+int MediaControl::TrackCount() const
+{
+    return m_p.S.Toc.TrackCount;
+}
+
+QString MediaControl::DiscId() const
+{
+    return m_p.S.DiscId;
+}
+
+} // namespace tw

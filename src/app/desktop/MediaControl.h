@@ -1,0 +1,57 @@
+#pragma once
+// What a desktop media controller may ask of the player, in the player's own terms. Every
+// request goes through the operation the matching button uses, so marks, caption and looping
+// follow the same rules as a click. No D-Bus here: MprisService puts this on the bus.
+
+#include "device/TrackTable.h"
+
+#include <QString>
+
+namespace tw {
+
+struct Player;
+
+enum class PlaybackState { Stopped, Playing, Paused };
+
+class MediaControl {
+public:
+    explicit MediaControl(Player& player) : m_p(player) { }
+
+    // The device is open, a disc is read and the program is not shutting down. Every request
+    // below does nothing otherwise.
+    bool CanControl() const;
+
+    void Play();      // the PLAY button
+    void Pause();     // PAUSE, only while playing
+    void PlayPause(); // PAUSE while playing, PLAY otherwise
+    // The device has no stop of its own: Stop pauses, as Pause does.
+    void Stop();
+    void Next();     // SKIP forward
+    void Previous(); // SKIP back
+    // Moves by offsetUs within the current track: before its start plays from its start, at or
+    // past its end skips to the next track.
+    void Seek(qint64 offsetUs);
+    // Plays from positionUs into track; ignored unless track is the current one and the position
+    // lies within it (a controller's stale request).
+    void SetPosition(int track, qint64 positionUs);
+
+    // 526 playing, 529 paused, anything else stopped.
+    PlaybackState State() const;
+    // The track the caption names (0 while no disc is known) and the position in it, read
+    // together from one reading of the device.
+    struct Place {
+        int Track = 0;
+        qint64 PositionUs = 0; // from the start of Track, never negative
+    };
+    Place CurrentPlace() const;
+    qint64 TrackLengthUs(int track) const;
+    int TrackCount() const;
+    QString DiscId() const;
+
+private:
+    void PressTransportCell(int cell);
+
+    Player& m_p;
+};
+
+} // namespace tw

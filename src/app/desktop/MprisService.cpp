@@ -1,0 +1,192 @@
+#include "app/desktop/MprisService.h"
+
+#include "app/Player.h"
+#include "app/desktop/MprisAdaptors.h"
+#include "device/CdDevice.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+const QString ObjectPath = u"/org/mpris/MediaPlayer2"_s;
+const QString ServicePrefix = u"org.mpris.MediaPlayer2.tonewell"_s;
+const QString PlayerInterface = u"org.mpris.MediaPlayer2.Player"_s;
+const QString TrackIdPrefix = u"/org/tonewell/track/"_s;
+// What Metadata names while no disc is known, as the MPRIS interface reserves it.
+const QString NoTrackPath = u"/org/mpris/MediaPlayer2/TrackList/NoTrack"_s;
+} // namespace
+
+MprisService::MprisService(Player& player, WindowHooks hooks, QObject* parent)
+    : QObject(parent), m_p(player), m_control(player), m_hooks(std::move(hooks))
+{
+    new MprisRootAdaptor(this);
+    auto* playerAdaptor = new MprisPlayerAdaptor(this);
+    connect(this, &MprisService::Seeked, playerAdaptor, &MprisPlayerAdaptor::Seeked);
+    // The status event is the program's only clock: changes are noticed on it, after the status
+    // pass (connected first, by the controller) has updated the state.
+    connect(&m_p.CD, &CdDevice::StatusUpdate, this, &MprisService::Refresh);
+    connect(&m_p.CD, &CdDevice::PositionJumped, this, &MprisService::PositionJumped);
+    m_last = Take();
+}
+
+MprisService::~MprisService()
+{
+    if (m_serviceName.isEmpty())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(m_serviceName);
+    bus.unregisterObject(ObjectPath);
+}
+
+bool MprisService::Register()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    if (!bus.registerObject(ObjectPath, this, QDBusConnection::ExportAdaptors))
+        return false;
+    const QString instance = ServicePrefix + u".instance"_s + QString::number(QCoreApplication::applicationPid());
+    for (const QString& name : {ServicePrefix, instance}) {
+        const auto reply = bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            m_serviceName = name;
+            return true;
+        }
+    }
+    bus.unregisterObject(ObjectPath);
+    return false;
+}
+
+QString MprisService::PlaybackStatus() const
+{
+    switch (m_control.State()) {
+    case PlaybackState::Playing: return u"Playing"_s;
+    case PlaybackState::Paused: return u"Paused"_s;
+    case PlaybackState::Stopped: break;
+    }
+    return u"Stopped"_s;
+}
+
+QString MprisService::TrackIdPath(int track)
+{
+    return TrackIdPrefix + QString::number(track);
+}
+
+int MprisService::TrackFromIdPath(const QString& path)
+{
+    if (!path.startsWith(TrackIdPrefix))
+        return 0;
+    bool ok = false;
+    const int track = QStringView(path).mid(TrackIdPrefix.size()).toInt(&ok);
+    return ok && track > 0 ? track : 0;
+}
+
+QVariantMap MprisService::Metadata() const
+{
+    const int track = m_control.CurrentPlace().Track;
+    if (track == 0)
+        return {{u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(NoTrackPath))}};
+    return {
+        {u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(TrackIdPath(track)))},
+        {u"mpris:length"_s, QVariant::fromValue(qlonglong(m_control.TrackLengthUs(track)))},
+        {u"xesam:title"_s, u"Track %1"_s.arg(track)},
+        {u"xesam:trackNumber"_s, track},
+    };
+}
+
+void MprisService::Raise()
+{
+    if (m_hooks.Raise)
+        m_hooks.Raise();
+}
+
+void MprisService::Quit()
+{
+    // Closing may ask whether to save the edit list; the caller must not wait on that answer.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (m_hooks.Quit)
+                m_hooks.Quit();
+        },
+        Qt::QueuedConnection);
+}
+
+void MprisService::OpenUri(const QString& uri)
+{
+    const QUrl url(uri);
+    QString why;
+    if (!url.isLocalFile())
+        why = u"Only local files can be opened: %1"_s.arg(uri);
+    else if (!m_p.S.Loaded || m_p.S.Closing)
+        why = u"The CD device is not open."_s;
+    else if (!m_p.CD.ChangeDisc(url.toLocalFile()))
+        why = m_p.CD.LastError().isEmpty() ? u"Cannot open %1."_s.arg(url.toLocalFile()) : m_p.CD.LastError();
+    if (!why.isEmpty() && calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, why);
+}
+
+MprisService::Snapshot MprisService::Take() const
+{
+    return {PlaybackStatus(), m_control.CurrentPlace().Track, m_control.TrackCount(), m_control.DiscId(),
+            m_control.CanControl()};
+}
+
+void MprisService::Refresh()
+{
+    const Snapshot now = Take();
+    if (now == m_last)
+        return;
+    QVariantMap changed;
+    if (now.Status != m_last.Status)
+        changed.insert(u"PlaybackStatus"_s, now.Status);
+    if (now.Track != m_last.Track || now.TrackCount != m_last.TrackCount || now.DiscId != m_last.DiscId)
+        changed.insert(u"Metadata"_s, Metadata());
+    if (now.CanControl != m_last.CanControl) {
+        for (const QString& name : {u"CanGoNext"_s, u"CanGoPrevious"_s, u"CanPlay"_s, u"CanPause"_s,
+                                    u"CanSeek"_s, u"CanControl"_s})
+            changed.insert(name, now.CanControl);
+    }
+    m_last = now;
+    SendPropertiesChanged(PlayerInterface, changed);
+}
+
+void MprisService::PositionJumped()
+{
+    // Announced once the operation that moved the position has finished, so that listeners
+    // see its outcome (the new track, the new state) rather than a step of it.
+    if (m_jumpPending)
+        return;
+    m_jumpPending = true;
+    QMetaObject::invokeMethod(this, &MprisService::AnnounceJump, Qt::QueuedConnection);
+}
+
+void MprisService::AnnounceJump()
+{
+    m_jumpPending = false;
+    if (m_p.S.Closing)
+        return;
+    Refresh();
+    Q_EMIT Seeked(PositionUs());
+}
+
+void MprisService::SendPropertiesChanged(const QString& interface, const QVariantMap& changed)
+{
+    if (m_serviceName.isEmpty() || changed.isEmpty())
+        return;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(ObjectPath, u"org.freedesktop.DBus.Properties"_s, u"PropertiesChanged"_s);
+    signal << interface << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+} // namespace tw

@@ -1,0 +1,86 @@
+#pragma once
+// The player on the session bus as an MPRIS media player, so that the desktop's media keys,
+// sound menus and controllers can drive it. It owns the bus registration and tells listeners
+// what changed; the two adaptors (MprisAdaptors.h) only translate calls into MediaControl's.
+// Without a session bus it stays silent and the program runs as before.
+
+#include "app/desktop/MediaControl.h"
+
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace tw {
+
+struct Player;
+
+class MprisService : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    // What the service cannot do from the core: bring the window to the front, and close it
+    // (closing runs the usual shutdown, save prompt and all). Set by main.
+    struct WindowHooks {
+        std::function<void()> Raise;
+        std::function<void()> Quit;
+    };
+
+    MprisService(Player& player, WindowHooks hooks, QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Puts the player on the session bus: "org.mpris.MediaPlayer2.tonewell", or, when another
+    // ToneWell holds that name, the same with ".instance<pid>". Returns false, quietly, when
+    // there is no session bus.
+    bool Register();
+    // The bus name taken, empty when not registered.
+    QString ServiceName() const { return m_serviceName; }
+
+    MediaControl& Control() { return m_control; }
+    // The properties as the Player interface shows them.
+    QString PlaybackStatus() const;
+    QVariantMap Metadata() const;
+    qint64 PositionUs() const { return m_control.CurrentPlace().PositionUs; }
+    // The object path that names track n in Metadata and SetPosition.
+    static QString TrackIdPath(int track);
+    // The track a path from TrackIdPath names; 0 for any other path.
+    static int TrackFromIdPath(const QString& path);
+
+    void Raise();
+    // Closes the window once the caller has had its reply.
+    void Quit();
+    // Puts the disc image or drive a file: URI names in the drive, as dropping it on the window
+    // does; the caller gets an error when it cannot be opened or is not a local file.
+    void OpenUri(const QString& uri);
+
+Q_SIGNALS:
+    // The position moved other than by playing; position in µs into the then current track.
+    void Seeked(qint64 positionUs);
+
+private:
+    struct Snapshot {
+        QString Status;
+        int Track = 0;
+        int TrackCount = 0;
+        QString DiscId;
+        bool CanControl = false;
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    Snapshot Take() const;
+    // Compares what listeners last heard with the player now and announces the difference.
+    void Refresh();
+    void PositionJumped();
+    void AnnounceJump();
+    void SendPropertiesChanged(const QString& interface, const QVariantMap& changed);
+
+    Player& m_p;
+    MediaControl m_control;
+    WindowHooks m_hooks;
+    QString m_serviceName;
+    Snapshot m_last;
+    bool m_jumpPending = false;
+};
+
+} // namespace tw

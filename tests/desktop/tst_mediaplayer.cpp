@@ -1,0 +1,291 @@
+// What a desktop media controller gets from the player: each request does what the matching
+// button does, the state and the place in the disc read back as the interface counts them, and
+// jumps and changes are announced. On the simulated device, with no bus.
+
+#include "DesktopFixture.h"
+
+#include "device/Transport.h"
+#include "editlist/Looping.h"
+
+#include <QDBusObjectPath>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+namespace {
+using Request = void (*)(MediaControl&);
+const struct {
+    const char* name;
+    Request request;
+} Requests[] = {
+    {"Play", [](MediaControl& c) { c.Play(); }},
+    {"Pause", [](MediaControl& c) { c.Pause(); }},
+    {"PlayPause", [](MediaControl& c) { c.PlayPause(); }},
+    {"Stop", [](MediaControl& c) { c.Stop(); }},
+    {"Next", [](MediaControl& c) { c.Next(); }},
+    {"Previous", [](MediaControl& c) { c.Previous(); }},
+    {"Seek", [](MediaControl& c) { c.Seek(5'000'000); }},
+    {"SetPosition", [](MediaControl& c) { c.SetPosition(1, 5'000'000); }},
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Request)
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void requestsWithoutDiscDoNothing_data();
+    void requestsWithoutDiscDoNothing();
+    void playIsThePlayButton();
+    void playPauseTogglesAsPauseAndPlay();
+    void stopPausesAndOnlyWhilePlaying();
+    void nextAndPreviousAreTheSkipButtons();
+    void seek_data();
+    void seek();
+    void setPosition_data();
+    void setPosition();
+    void placeCountsFromTheTrackStart();
+    void metadataNamesTheCurrentTrack();
+    void trackIdPaths_data();
+    void trackIdPaths();
+    void seekedFollowsALoopWrapAround();
+    void quitWaitsForTheCallToReturn();
+};
+
+void TestMediaPlayer::requestsWithoutDiscDoNothing_data()
+{
+    QTest::addColumn<Request>("request");
+    for (const auto& r : Requests)
+        QTest::newRow(r.name) << r.request;
+}
+
+void TestMediaPlayer::requestsWithoutDiscDoNothing()
+{
+    QFETCH(Request, request);
+    DesktopFixture f;
+    f.device.Command(u"Open");
+    f.player->S.Loaded = true;
+    f.device.Log.clear();
+    QVERIFY(!f.Control().CanControl());
+    request(f.Control());
+    QCOMPARE(f.device.Log, QStringList());
+
+    // Nor once shutdown has begun, with a disc in.
+    f.OpenWith(ThreeTrackDisc());
+    f.player->S.Closing = true;
+    f.device.Log.clear();
+    request(f.Control());
+    QCOMPARE(f.device.Log, QStringList());
+}
+
+void TestMediaPlayer::playIsThePlayButton()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(200000);
+    f.player->S.Looping = true;
+    f.player->S.CaptionSuffix = u" - Looping"_s;
+    f.device.Log.clear();
+    f.Control().Play();
+    QCOMPARE(f.device.Log, QStringList{u"Play"_s});
+    QCOMPARE(f.player->S.StartMark, 200000);
+    QCOMPARE(f.player->S.EndMark, 600000);
+    QVERIFY(!f.player->S.Looping);
+    QCOMPARE(f.player->S.CaptionSuffix, QString());
+    QCOMPARE(f.service->PlaybackStatus(), u"Playing"_s);
+}
+
+void TestMediaPlayer::playPauseTogglesAsPauseAndPlay()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    QCOMPARE(f.service->PlaybackStatus(), u"Stopped"_s);
+    f.Control().PlayPause();
+    QCOMPARE(f.service->PlaybackStatus(), u"Playing"_s);
+    f.Pass(10); // 4000
+    f.Control().PlayPause();
+    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+    QCOMPARE(f.player->S.EndMark, 4000); // PAUSE leaves the end mark at the pause point
+    QCOMPARE(f.player->S.CaptionSuffix, u" - Paused"_s);
+    f.device.Log.clear();
+    f.Control().PlayPause(); // PLAY: plays on, the start mark where it stood
+    QCOMPARE(f.device.Log, QStringList{u"Play"_s});
+    QCOMPARE(f.player->S.StartMark, 4000);
+    QCOMPARE(f.player->S.EndMark, 600000);
+    QCOMPARE(f.player->S.CaptionSuffix, QString());
+}
+
+void TestMediaPlayer::stopPausesAndOnlyWhilePlaying()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.Control().Play();
+    f.Pass(5);
+    f.Control().Stop();
+    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+    QCOMPARE(f.player->S.CaptionSuffix, u" - Paused"_s);
+    // A paused player stays paused: neither Stop nor Pause resumes it, as PAUSE would.
+    f.device.Log.clear();
+    f.Control().Stop();
+    f.Control().Pause();
+    QCOMPARE(f.device.Log, QStringList());
+    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+}
+
+void TestMediaPlayer::nextAndPreviousAreTheSkipButtons()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, 100000);
+    StartLooping(*f.player);
+    f.device.Log.clear();
+    f.Control().Next();
+    QCOMPARE(f.device.Log, QStringList{u"Next"_s});
+    QCOMPARE(f.player->S.StartMark, 185000);
+    QCOMPARE(f.player->S.EndMark, 600000);
+    QVERIFY(!f.player->S.Looping);
+    QCOMPARE(f.player->S.CaptionSuffix, QString());
+    f.Pass(50); // 195000
+    f.device.Log.clear();
+    f.Control().Previous();
+    QCOMPARE(f.device.Log, QStringList{u"Prev"_s});
+    QCOMPARE(f.player->S.StartMark, f.device.Position());
+}
+
+void TestMediaPlayer::seek_data()
+{
+    QTest::addColumn<TimeMs>("position");
+    QTest::addColumn<qint64>("offsetUs");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("forward within the track") << 100000 << qint64(30'000'000)
+                                              << QStringList{u"To 130000"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("back within the track") << 100000 << qint64(-20'500'000)
+                                           << QStringList{u"To 79500"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("back past the start: the track's start")
+        << 190000 << qint64(-60'000'000) << QStringList{u"To 185000"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("past the end: the next track") << 180000 << qint64(10'000'000) << QStringList{u"Next"_s};
+    QTest::newRow("exactly to the end: the next track") << 180000 << qint64(5'000'000) << QStringList{u"Next"_s};
+}
+
+void TestMediaPlayer::seek()
+{
+    QFETCH(TimeMs, position);
+    QFETCH(qint64, offsetUs);
+    QFETCH(QStringList, commands);
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(position);
+    f.device.Log.clear();
+    f.Control().Seek(offsetUs);
+    QCOMPARE(f.device.Log, commands);
+}
+
+void TestMediaPlayer::setPosition_data()
+{
+    QTest::addColumn<int>("track");
+    QTest::addColumn<qint64>("positionUs");
+    QTest::addColumn<QStringList>("commands");
+    const QStringList none;
+    QTest::newRow("into the current track") << 2 << qint64(12'345'600)
+                                            << QStringList{u"To 197346"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("its very start") << 2 << qint64(0) << QStringList{u"To 185000"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("another track: stale, ignored") << 1 << qint64(1'000'000) << none;
+    QTest::newRow("negative: ignored") << 2 << qint64(-1) << none;
+    QTest::newRow("at the track's length: ignored") << 2 << qint64(227'500'000) << none;
+}
+
+void TestMediaPlayer::setPosition()
+{
+    QFETCH(int, track);
+    QFETCH(qint64, positionUs);
+    QFETCH(QStringList, commands);
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(200000); // track 2
+    f.device.Log.clear();
+    f.Control().SetPosition(track, positionUs);
+    QCOMPARE(f.device.Log, commands);
+}
+
+void TestMediaPlayer::placeCountsFromTheTrackStart()
+{
+    DesktopFixture f;
+    QCOMPARE(f.Control().CurrentPlace().Track, 0);
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(200500);
+    QCOMPARE(f.Control().CurrentPlace().Track, 2);
+    QCOMPARE(f.service->PositionUs(), qint64(15'500'000));
+    // A position that cannot be read counts as the start of the disc, not as a failure.
+    f.device.SetPositionFails(true);
+    QCOMPARE(f.Control().CurrentPlace().Track, 1);
+    QCOMPARE(f.service->PositionUs(), qint64(0));
+}
+
+void TestMediaPlayer::metadataNamesTheCurrentTrack()
+{
+    DesktopFixture f;
+    QCOMPARE(f.service->Metadata().value(u"mpris:trackid"_s).value<QDBusObjectPath>().path(),
+             u"/org/mpris/MediaPlayer2/TrackList/NoTrack"_s);
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(500000);
+    const QVariantMap m = f.service->Metadata();
+    QCOMPARE(m.value(u"mpris:trackid"_s).value<QDBusObjectPath>().path(), u"/org/tonewell/track/3"_s);
+    QCOMPARE(m.value(u"mpris:length"_s).metaType(), QMetaType::fromType<qlonglong>());
+    QCOMPARE(m.value(u"mpris:length"_s).toLongLong(), qint64(187'500'000));
+    QCOMPARE(m.value(u"xesam:title"_s).toString(), u"Track 3"_s);
+    QCOMPARE(m.value(u"xesam:trackNumber"_s).toInt(), 3);
+}
+
+void TestMediaPlayer::trackIdPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("track");
+    QTest::newRow("track 3") << MprisService::TrackIdPath(3) << 3;
+    QTest::newRow("track 12") << u"/org/tonewell/track/12"_s << 12;
+    QTest::newRow("track 0") << u"/org/tonewell/track/0"_s << 0;
+    QTest::newRow("not a number") << u"/org/tonewell/track/x"_s << 0;
+    QTest::newRow("no track") << u"/org/mpris/MediaPlayer2/TrackList/NoTrack"_s << 0;
+    QTest::newRow("other prefix") << u"/org/other/track/2"_s << 0;
+}
+
+void TestMediaPlayer::trackIdPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(int, track);
+    QCOMPARE(MprisService::TrackFromIdPath(path), track);
+}
+
+void TestMediaPlayer::seekedFollowsALoopWrapAround()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, 190000);
+    f.Pass(25); // 195000
+    StartLooping(*f.player); // 190000 .. 195000
+    QSignalSpy seeked(f.service.get(), &MprisService::Seeked);
+    QVERIFY(seeked.wait(1000)); // the loop's own seek back to its start
+    QCOMPARE(seeked.takeFirst().at(0).toLongLong(), qint64(5'000'000));
+    f.Pass(24); // 194800: still inside, no jump
+    QCoreApplication::processEvents();
+    QCOMPARE(seeked.count(), 0);
+    f.Pass(2); // past the end mark: the status pass wraps to the start
+    QVERIFY(seeked.wait(1000));
+    QCOMPARE(seeked.count(), 1);
+    QCOMPARE(seeked.at(0).at(0).toLongLong(), qint64(5'000'000));
+    QCOMPARE(f.device.Position(), 190000);
+}
+
+void TestMediaPlayer::quitWaitsForTheCallToReturn()
+{
+    DesktopFixture f;
+    f.service->Quit();
+    QCOMPARE(f.quitted, 0);
+    QTRY_COMPARE(f.quitted, 1);
+    f.service->Raise();
+    QCOMPARE(f.raised, 1);
+}
+
+QTEST_GUILESS_MAIN(TestMediaPlayer)
+#include "tst_mediaplayer.moc"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a fresh prefix puts the program, its help
+# document, a valid desktop entry, the icons and a valid AppStream file in their places; the
+# installed program finds its help document and keeps its settings under $XDG_CONFIG_HOME,
+# writing nothing beside itself.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+id=io.github.tonewell.ToneWell
+
+build_dir=$(dirname "$TONEWELL")
+[[ -f "$build_dir/CMakeCache.txt" ]] || e2e_fail "no build tree at $build_dir"
+# The icons are drawn by the build (target tonewell_icons, part of the default build).
+[[ -d "$build_dir/icons/hicolor" ]] || e2e_fail "no icons in $build_dir: build the whole tree first"
+prefix=$E2E_TMP/prefix
+cmake --install "$build_dir" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 \
+  || e2e_fail "install failed: $(cat "$E2E_TMP/install.log")"
+
+for f in bin/tonewell share/tonewell/tonewell.html share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
+  [[ -f "$prefix/$f" ]] || e2e_fail "$f not installed"
+done
+[[ -x "$prefix/bin/tonewell" ]] || e2e_fail "bin/tonewell is not executable"
+desktop-file-validate "$prefix/share/applications/$id.desktop" || e2e_fail "desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || e2e_fail "metainfo does not validate"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || e2e_fail "desktop entry names another icon"
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [[ -f "$png" ]] || e2e_fail "no ${size}px icon"
+  got=$(identify -format '%wx%h' "$png")
+  [[ "$got" == "${size}x${size}" ]] || e2e_fail "${size}px icon is $got"
+  # The disc is drawn, not an empty square: its silver ring, between hub and rim, is opaque.
+  alpha=$(convert "$png" -alpha extract -format '%[fx:p{w*14/32,h*10/32}]' info:)
+  [[ "$alpha" != 0 ]] || e2e_fail "${size}px icon is empty"
+done
+echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
+
+# A system prefix is not the user's to write. Root may write anywhere, so the program then runs
+# as an ordinary user, for whom the prefix is read-only as it would be after a real install.
+chmod 755 "$E2E_TMP"
+chmod -R a-w "$prefix"
+trap 'chmod -R u+w "$prefix" 2>/dev/null; e2e_cleanup' EXIT
+run_as=()
+if [[ $(id -u) -eq 0 ]]; then
+  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  user=nobody
+else
+  user=$(id -un)
+fi
+home=$E2E_TMP/home
+mkdir -p "$home" "$E2E_TMP/runtime-user"
+chmod 700 "$E2E_TMP/runtime-user"
+[[ $user == nobody ]] && chown nobody:nogroup "$home" "$E2E_TMP/runtime-user"
+
+e2e_start_desktop
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$E2E_TMP/runtime-user
+unset DBUS_SESSION_BUS_ADDRESS
+TONEWELL=$prefix/bin/tonewell
+"${run_as[@]}" "$TONEWELL" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
+E2E_PROGRAM_PID=$!
+E2E_PIDS+=($E2E_PROGRAM_PID)
+for _ in $(seq 100); do
+  E2E_WID=$(xdotool search --onlyvisible --name '^\[01\] ' 2>/dev/null | head -n1 || true)
+  [[ -n "$E2E_WID" ]] && break
+  kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "installed program exited: $(cat "$E2E_TMP/program.err")"
+  sleep 0.1
+done
+[[ -n "$E2E_WID" ]] || e2e_fail "no window from the installed program: $(cat "$E2E_TMP/program.err")"
+
+# HELP is cell 0 of MoreButtons: client twips 60..565 across, from 435 down.
+e2e_click $(( (60 + 1515 / 6) / 15 )) $(( 435 / 15 + 10 ))
+help=""
+for _ in $(seq 50); do
+  help=$(xdotool search --onlyvisible --name '^ToneWell Help$' 2>/dev/null | head -n1 || true)
+  [[ -n "$help" ]] && break
+  sleep 0.1
+done
+[[ -n "$help" ]] || e2e_fail "HELP opened no help window: $(cat "$E2E_TMP/program.err")"
+echo "help window $help"
+
+xdotool windowactivate --sync "$E2E_WID"
+xdotool key alt+F4
+for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "installed program did not exit on close"
+
+ini=$home/config/tonewell/tonewell.ini
+[[ -f "$ini" ]] || e2e_fail "no settings in \$XDG_CONFIG_HOME: $(find "$home" | head -20)"
+grep -q '^\[Window\]' "$ini" || e2e_fail "settings hold no window geometry: $(cat "$ini")"
+extra=$(ls -A "$prefix/bin" | grep -vx tonewell || true)
+[[ -z "$extra" ]] || e2e_fail "the program wrote into the prefix's bin: $extra"
+echo PASS

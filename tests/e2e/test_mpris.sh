@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The program as a desktop media player: on a private session bus, a controller drives it
+# through the MPRIS interface exactly as the buttons would (the caption shows the result), reads
+# back what plays, and quits it. Without any session bus the program runs as before, silently.
+# The demo disc: tracks at 2000, 30000, 64000 and 88000 ms, length 119000.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$E2E_TMP/bin"
+cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+
+e2e_start_desktop
+e2e_start_sound
+
+# A session bus of our own, gone with the test.
+bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
+bus_address=$(sed -n 1p <<<"$bus_info"); bus_pid=$(sed -n 2p <<<"$bus_info")
+E2E_PIDS+=("$bus_pid")
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
+
+service=org.mpris.MediaPlayer2.tonewell
+call() { gdbus call --session --dest "$service" --object-path /org/mpris/MediaPlayer2 --method "$@"; }
+player() { call "org.mpris.MediaPlayer2.Player.$1" "${@:2}"; }
+prop() { call org.freedesktop.DBus.Properties.Get "$1" "$2"; }
+expect() { # expect WHAT ACTUAL REGEX
+  [[ "$2" =~ $3 ]] || e2e_fail "$1: '$2' does not match '$3'"
+  echo "ok: $1"
+}
+
+gdbus monitor --session --dest "$service" >"$E2E_TMP/monitor.log" 2>&1 &
+E2E_PIDS+=($!)
+
+e2e_start_program
+e2e_wait_caption '^\[01\] 00:00$' 15
+for _ in $(seq 50); do
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && break
+  sleep 0.1
+done
+
+root=$(call org.freedesktop.DBus.Properties.GetAll org.mpris.MediaPlayer2)
+expect "root" "$root" "'Identity': <'ToneWell'>"
+expect "root" "$root" "'DesktopEntry': <'io.github.tonewell.ToneWell'>"
+expect "root" "$root" "'CanQuit': <true>"
+expect "root" "$root" "'HasTrackList': <false>"
+expect "stopped at start" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Stopped'>"
+expect "disc loaded" "$(prop org.mpris.MediaPlayer2.Player CanPlay)" "<true>"
+
+# PlayPause from stopped is PLAY: the position runs on.
+player PlayPause >/dev/null
+e2e_wait_caption '^\[01\] 00:0[1-9]$' 10
+expect "playing" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Playing'>"
+
+# Next is SKIP forward: track 2, and the metadata follow it.
+player Next >/dev/null
+e2e_wait_caption '^\[02\] 00:0[0-9]$' 10
+meta=$(prop org.mpris.MediaPlayer2.Player Metadata)
+expect "metadata" "$meta" "'mpris:trackid': <objectpath '/org/tonewell/track/2'>"
+expect "metadata" "$meta" "'mpris:length': <int64 34000000>"
+expect "metadata" "$meta" "'xesam:title': <'Track 2'>"
+expect "metadata" "$meta" "'xesam:trackNumber': <2>"
+pos=$(prop org.mpris.MediaPlayer2.Player Position | grep -o 'int64 [0-9-]*' | cut -d' ' -f2)
+(( pos >= 0 && pos < 5000000 )) || e2e_fail "position $pos µs, want within the first seconds of track 2"
+echo "position into track 2: $pos µs"
+
+# SetPosition plays from that place of the current track; a stale track id is ignored.
+player SetPosition /org/tonewell/track/2 20000000 >/dev/null
+e2e_wait_caption '^\[02\] 00:2[0-3]$' 10
+player SetPosition /org/tonewell/track/3 1000000 >/dev/null
+sleep 0.6
+expect "stale track id ignored" "$(e2e_caption)" '^\[02\] 00:2[0-4]$'
+# Seek moves relative to the position, never before the track's start.
+player Seek -- -100000000 >/dev/null
+e2e_wait_caption '^\[02\] 00:0[0-1]$' 10
+player Seek 10000000 >/dev/null
+e2e_wait_caption '^\[02\] 00:1[0-2]$' 10
+
+# Pause is PAUSE: the caption says so and the position stands.
+player Pause >/dev/null
+e2e_wait_caption '^\[02\] 00:1[0-2] - Paused$' 10
+expect "paused" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Paused'>"
+p1=$(prop org.mpris.MediaPlayer2.Player Position)
+sleep 0.6
+p2=$(prop org.mpris.MediaPlayer2.Player Position)
+[[ "$p1" == "$p2" ]] || e2e_fail "position moved while paused: $p1 then $p2"
+
+# Listeners heard the changes without asking.
+sleep 0.5
+grep -q "PropertiesChanged ('org.mpris.MediaPlayer2.Player', {'PlaybackStatus': <'Playing'>" "$E2E_TMP/monitor.log" \
+  || e2e_fail "no PropertiesChanged for Playing: $(cat "$E2E_TMP/monitor.log")"
+grep -q "'PlaybackStatus': <'Paused'>" "$E2E_TMP/monitor.log" || e2e_fail "no PropertiesChanged for Paused"
+grep -q "'xesam:trackNumber': <2>" "$E2E_TMP/monitor.log" || e2e_fail "no PropertiesChanged for track 2"
+seeks=$(grep -c "org.mpris.MediaPlayer2.Player.Seeked" "$E2E_TMP/monitor.log" || true)
+(( seeks >= 3 )) || e2e_fail "Seeked sent $seeks times, want one per SetPosition and Seek"
+echo "Seeked signals: $seeks"
+
+# Quit closes the window the usual way: the program ends and keeps its geometry.
+player_pid=$E2E_PROGRAM_PID
+call org.mpris.MediaPlayer2.Quit >/dev/null
+for _ in $(seq 50); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$player_pid" 2>/dev/null && e2e_fail "program did not exit on Quit"
+wait "$player_pid" && status=0 || status=$?
+(( status == 0 )) || e2e_fail "program exited with $status"
+grep -q '^dX=' "$E2E_TMP/bin/tonewell.ini" || e2e_fail "shutdown did not write the window geometry"
+
+# No session bus at all: the program starts, plays and says nothing about D-Bus.
+unset DBUS_SESSION_BUS_ADDRESS
+e2e_start_program
+e2e_wait_caption '^\[01\] 00:00$' 15
+xdotool windowactivate --sync "$E2E_WID"
+xdotool key alt+F4
+for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program without a bus did not exit on close"
+if grep -qi 'dbus\|d-bus' "$E2E_TMP/program.err"; then
+  e2e_fail "the program spoke of D-Bus without a bus: $(cat "$E2E_TMP/program.err")"
+fi
+echo PASS
