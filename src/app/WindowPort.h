@@ -37,6 +37,8 @@ public:
     // The window's outer rectangle in screen twips, and the whole screen's size in twips.
     virtual QRect WindowRect() const = 0;
     virtual void SetWindowRect(const QRect& twips) = 0;
+    // Changes the outer size only; the window stays where the window system has it.
+    virtual void SetWindowSize(const QSize& twips) = 0;
     virtual QSize ScreenSize() const = 0;
     virtual bool IsMinimised() const = 0;
     // Places the width-dependent controls: ruler, its frames and the transport strip.

@@ -28,7 +28,7 @@ void WindowResized(Player& p)
     // Setting the size may raise this event again from inside: the nested run finds the size
     // already right, lays out the same and changes nothing further.
     if (rect.width() != layout.Width || rect.height() != layout.Height)
-        p.Window.SetWindowRect(QRect(rect.left(), rect.top(), layout.Width, layout.Height));
+        p.Window.SetWindowSize(QSize(layout.Width, layout.Height));
     p.Window.ApplyLayout(layout);
     // The background depends on the ruler's width; before start-up has opened the device
     // there is nothing to draw it from.
@@ -38,12 +38,11 @@ void WindowResized(Player& p)
 
 void ToggleExpanded(Player& p)
 {
-    QRect rect = p.Window.WindowRect();
+    const int width = p.Window.WindowRect().width();
     // Expanded changes before the height, so that the Resize event the new height raises
     // keeps it instead of snapping it back.
     p.S.Expanded = !p.S.Expanded;
-    rect.setHeight(p.S.Expanded ? ExpandedHeight : CompactHeight);
-    p.Window.SetWindowRect(rect);
+    p.Window.SetWindowSize(QSize(width, p.S.Expanded ? ExpandedHeight : CompactHeight));
     p.Window.SetEditControlsEnabled(p.S.Expanded);
     if (p.S.Expanded)
         p.Window.FocusCaptionBox();

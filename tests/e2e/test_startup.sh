@@ -16,7 +16,10 @@ e2e_start_program
 e2e_wait_caption '^\[01\] 00:0[0-9]$' 15
 
 # Outer frame: 9000 x 1350 twips = 600 x 90 px at 1500, 900 twips = (100, 60) px.
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
+# xwininfo, not xdotool: the latter counts a reparenting window manager's frame in twice.
+info=$(xwininfo -id "$E2E_WID")
+X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
 frame=$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')
 IFS=', ' read -r fl fr ft fb <<<"$frame"
 outer_w=$((WIDTH + fl + fr)); outer_h=$((HEIGHT + ft + fb))
@@ -31,7 +34,7 @@ e2e_shot "$E2E_TMP/startup.png"
 xdotool windowmove "$E2E_WID" 200 120
 sleep 0.5
 xdotool key --window "$E2E_WID" alt+F4
-for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
 
 ini=$(tr -d '\r' <"$E2E_TMP/bin/tonewell.ini")

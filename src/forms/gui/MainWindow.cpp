@@ -47,10 +47,12 @@ QRect PxRect(int left, int top, int width, int height)
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-// The window's two heights hold the client area the layout was drawn for: compact ends at the
-// etched rule, expanded shows the whole edit-list area. Whatever frame a window manager draws
-// (or none, offscreen) the client height is the stored outer height less this allowance, the
-// title bar and borders the layout was drawn with, so both layouts look as designed anywhere.
+// The window's heights are those of its outer frame, as stored; the client area is the outer
+// height less the frame the window manager reports. A frame thinner than this allowance (the
+// title bar and borders the layout was drawn with), or none at all (offscreen, or before the
+// window manager has decorated the window), would show the edit-list area below the etched
+// rule of the compact layout; the allowance is taken instead, so compact always ends at the
+// rule and expanded always shows the whole edit-list area.
 constexpr int FrameAllowanceTwips = CompactHeight - 1020;
 
 const QColor WindowGrey(0xC0, 0xC0, 0xC0);
@@ -291,11 +293,18 @@ QMargins MainWindow::FrameMargins() const
             outer.right() - inner.right(), outer.bottom() - inner.bottom()};
 }
 
+int MainWindow::VerticalFrameTwips() const
+{
+    const QMargins frame = FrameMargins();
+    const int reported = (frame.top() + frame.bottom()) * TwipsPerPixel;
+    return std::max(reported, FrameAllowanceTwips);
+}
+
 QRect MainWindow::WindowRect() const
 {
     const QRect outer = frameGeometry();
     return {outer.x() * TwipsPerPixel, outer.y() * TwipsPerPixel, outer.width() * TwipsPerPixel,
-            height() * TwipsPerPixel + FrameAllowanceTwips};
+            height() * TwipsPerPixel + VerticalFrameTwips()};
 }
 
 void MainWindow::SetWindowRect(const QRect& twips)
@@ -304,12 +313,31 @@ void MainWindow::SetWindowRect(const QRect& twips)
     ApplyWindowRect(twips);
 }
 
+void MainWindow::SetWindowSize(const QSize& twips)
+{
+    // While the frame is still unknown the stored position is the one to keep; after that, the
+    // window is wherever it now stands (the user may have moved it).
+    const QPoint at = m_requestedTwips && FrameMargins() != m_frameUsed
+        ? m_requestedTwips->topLeft()
+        : QPoint(frameGeometry().x() * TwipsPerPixel, frameGeometry().y() * TwipsPerPixel);
+    m_requestedTwips = QRect(at, twips);
+    m_frameUsed = FrameMargins();
+    const QSize client = ClientSizeFor(twips);
+    if (size() != client)
+        resize(client);
+}
+
+QSize MainWindow::ClientSizeFor(const QSize& twips) const
+{
+    const int frameWidthPx = m_frameUsed.left() + m_frameUsed.right();
+    return {std::max(1, Px(twips.width()) - frameWidthPx),
+            std::max(1, Px(twips.height() - VerticalFrameTwips()))};
+}
+
 void MainWindow::ApplyWindowRect(const QRect& twips)
 {
     m_frameUsed = FrameMargins();
-    const int frameWidthPx = m_frameUsed.left() + m_frameUsed.right();
-    const QSize client(std::max(1, Px(twips.width()) - frameWidthPx),
-                       std::max(1, Px(twips.height() - FrameAllowanceTwips)));
+    const QSize client = ClientSizeFor(twips.size());
     // move() places the outer frame of a window, resize() sizes its client area.
     move(Px(twips.x()), Px(twips.y()));
     if (size() != client)
@@ -487,14 +515,20 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_requestedTwips && FrameMargins() != m_frameUsed)
-        ApplyWindowRect(*m_requestedTwips);
+    ReapplyWhenFrameChanged();
     Q_EMIT Resized();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    ReapplyWhenFrameChanged();
+}
+
+// The window manager reports its frame only once it has decorated the window; the requested
+// rectangle is then applied again with the frame now known.
+void MainWindow::ReapplyWhenFrameChanged()
+{
     if (m_requestedTwips && FrameMargins() != m_frameUsed)
         ApplyWindowRect(*m_requestedTwips);
 }

@@ -48,6 +48,7 @@ public:
     void SetDefaultButton(DefaultButton button) override;
     QRect WindowRect() const override;
     void SetWindowRect(const QRect& twips) override;
+    void SetWindowSize(const QSize& twips) override;
     QSize ScreenSize() const override;
     bool IsMinimised() const override;
     void ApplyLayout(const WindowLayout& layout) override;
@@ -108,6 +109,10 @@ private:
     void FitMarkLabel();
     QMargins FrameMargins() const;
     void ApplyWindowRect(const QRect& twips);
+    QSize ClientSizeFor(const QSize& twips) const;
+    // The frame's top and bottom in twips: as reported, but never less than the layout's allowance.
+    int VerticalFrameTwips() const;
+    void ReapplyWhenFrameChanged();
 
     RulerWidget* m_ruler = nullptr;
     ButtonStrip* m_moreButtons = nullptr;

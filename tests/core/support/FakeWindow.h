@@ -48,6 +48,7 @@ public:
     void SetDefaultButton(DefaultButton button) override { defaultButton = button; }
     QRect WindowRect() const override { return rect; }
     void SetWindowRect(const QRect& twips) override { rect = twips; }
+    void SetWindowSize(const QSize& twips) override { SetWindowRect(QRect(rect.topLeft(), twips)); }
     QSize ScreenSize() const override { return screen; }
     bool IsMinimised() const override { return minimised; }
     void ApplyLayout(const WindowLayout& layout) override { layouts.append(layout); }
