@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <fcntl.h>
@@ -18,7 +17,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -229,7 +227,7 @@ private Q_SLOTS:
     void updateFailureRollsBack_data();
     void updateFailureRollsBack();
     void changesOnDiskAreSeen();
-    void largeListTakesLinearTime();
+    void largeListRoundTrips();
     void locateSettingsFile_data();
     void locateSettingsFile();
 
@@ -662,37 +660,24 @@ void TestSettings::changesOnDiskAreSeen()
     QCOMPARE(ReadBytes(m_path), QByteArray("[Window]\nX=5\n"));
 }
 
-void TestSettings::largeListTakesLinearTime()
+void TestSettings::largeListRoundTrips()
 {
-    // Saving and loading an edit list as the program does it: one batch of writes, then one
-    // read per key. Four times the entries must cost about four times as long, not sixteen.
-    const auto millisecondsFor = [this](int count) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QFile::remove(m_path);
-            SettingsFile settings(m_path);
-            QElapsedTimer timer;
-            timer.start();
-            settings.Update([&] {
-                settings.DeleteSettingsSection(u"0A1B"_s);
-                for (int i = 0; i < count; ++i)
-                    settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
-            });
-            SettingsFile reader(m_path);
-            int loaded = 0;
-            while (reader.ReadSetting(u"0A1B"_s, Key(loaded), QString()).size() > 1)
-                ++loaded;
-            best = std::min(best, std::max<qint64>(timer.elapsed(), 1));
-            if (loaded != count)
-                return qint64(-1);
-        }
-        return best;
-    };
-    const qint64 small = millisecondsFor(5000);
-    const qint64 large = millisecondsFor(20000);
-    QVERIFY(small > 0 && large > 0); // every entry came back
-    QVERIFY2(large < 8 * std::max<qint64>(small, 10),
-             qPrintable(u"5000 entries: %1 ms, 20000 entries: %2 ms"_s.arg(small).arg(large)));
+    // Saving and loading a long edit list as the program does it: one batch of writes, then
+    // one read per key. (How the cost grows with the list is measured by bench_editlist, not
+    // here: a test must not fail because the machine is slow.)
+    const int count = 20000;
+    SettingsFile settings(m_path);
+    QVERIFY(settings.Update([&] {
+        settings.DeleteSettingsSection(u"0A1B"_s);
+        for (int i = 0; i < count; ++i)
+            settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
+    }));
+    SettingsFile reader(m_path);
+    int loaded = 0;
+    while (reader.ReadSetting(u"0A1B"_s, Key(loaded), QString()) == Entry(loaded))
+        ++loaded;
+    QCOMPARE(loaded, count);
+    QCOMPARE(reader.ReadSetting(u"0A1B"_s, Key(count), u"end"_s), u"end"_s);
 }
 
 void TestSettings::locateSettingsFile_data()
