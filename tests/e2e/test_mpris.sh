@@ -33,11 +33,13 @@ E2E_PIDS+=($!)
 
 e2e_start_program
 e2e_wait_caption '^\[01\] 00:00$' 15
+owned=false
 for _ in $(seq 50); do
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && break
+    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && { owned=true; break; }
   sleep 0.1
 done
+$owned || e2e_fail "$service never appeared on the bus: $(cat "$E2E_TMP/program.err")"
 
 root=$(call org.freedesktop.DBus.Properties.GetAll org.mpris.MediaPlayer2)
 expect "root" "$root" "'Identity': <'ToneWell'>"
