@@ -2,6 +2,7 @@
 
 #include "app/Controller.h"
 #include "app/Player.h"
+#include "app/gui/Wiring.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
 #include "device/discs/DiscDrive.h"
@@ -99,25 +100,7 @@ int main(int argc, char** argv)
     tw::Controller controller(player);
     controller.SetNamedDisc(disc);
 
-    using tw::Controller;
-    using tw::MainWindow;
-    QObject::connect(&window, &MainWindow::ButtonsPressed, &controller, &Controller::ButtonsPressed);
-    QObject::connect(&window, &MainWindow::MoreButtonsPressed, &controller, &Controller::MoreButtonsPressed);
-    QObject::connect(&window, &MainWindow::RulerPressed, &controller, &Controller::RulerPressed);
-    QObject::connect(&window, &MainWindow::Resized, &controller, &Controller::Resized);
-    QObject::connect(&window, &MainWindow::CloseRequested, &controller, &Controller::QueryUnload);
-    QObject::connect(&window, &MainWindow::KeyDown, &controller, &Controller::KeyDown);
-    QObject::connect(&window, &MainWindow::CaptionBoxFocusChanged, &controller, &Controller::CaptionBoxFocusChanged);
-    QObject::connect(&window, &MainWindow::StoreClicked, &controller, &Controller::StoreClicked);
-    QObject::connect(&window, &MainWindow::PlayClicked, &controller, &Controller::PlayClicked);
-    QObject::connect(&window, &MainWindow::DeleteClicked, &controller, &Controller::DeleteClicked);
-    QObject::connect(&window, &MainWindow::ClearClicked, &controller, &Controller::ClearClicked);
-    QObject::connect(&window, &MainWindow::EntryDoubleClicked, &controller, &Controller::PlayClicked);
-    QObject::connect(&window, &MainWindow::FreeSurfaceMouseUp, &controller, &Controller::FreeSurfaceMouseUp);
-    QObject::connect(&window, &MainWindow::MenuTOC, &controller, &Controller::MenuTOC);
-    QObject::connect(&window, &MainWindow::MenuEDL, &controller, &Controller::MenuEDL);
-    QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
-    QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
+    tw::WireWindow(window, controller);
 
     // Media keys and sound menus reach the player over the session bus, when there is one.
     tw::MprisService mpris(player, {.Raise = [&window] { window.showNormal(); window.raise(); window.activateWindow(); },
@@ -126,7 +109,7 @@ int main(int argc, char** argv)
 
     // Start-up runs inside the event loop, so that closing the window while the device opens
     // ends the program.
-    QTimer::singleShot(0, &controller, &Controller::Load);
+    QTimer::singleShot(0, &controller, &tw::Controller::Load);
     const int status = app.exec();
     // The window may have been closed by the system rather than by the user.
     controller.QueryUnload();

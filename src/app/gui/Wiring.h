@@ -1,0 +1,11 @@
+#pragma once
+// The one place where the window's intents meet the controller.
+
+namespace tw {
+
+class Controller;
+class MainWindow;
+
+void WireWindow(MainWindow& window, Controller& controller);
+
+} // namespace tw
