@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace tw {
 
@@ -10,15 +11,15 @@ void ApplyStayOnTop(QWidget* window, bool onTop)
 {
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return;
-    // Changing a window flag re-creates the native window, hidden; put it back where it was.
-    const bool visible = window->isVisible();
-    const QPoint framePos = window->pos();
-    const QSize clientSize = window->size();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    window->resize(clientSize);
-    window->move(framePos);
-    if (visible)
-        window->show();
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow* native = window->windowHandle()) {
+        // The window system changes the stacking of the window as it stands: same window, same
+        // place, nothing hidden or shown again.
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
+    window->setWindowFlags(flags);
 }
 
 void PlaceOnClipboard(const QString& text)
