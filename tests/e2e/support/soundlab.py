@@ -21,6 +21,7 @@ import array
 import bisect
 import ctypes
 import json
+import os
 import random
 import re
 import signal
@@ -81,7 +82,9 @@ def record(raw_path, log_path, wid):
                                   ctypes.POINTER(ctypes.c_int)]
     pa.pa_simple_free.argtypes = [ctypes.c_void_p]
 
-    read_frames = RATE // 100
+    # The monitor's fragment sets the null sink's latency, which is how far the monitor runs
+    # ahead of what the sink counts as played: 10 ms unless SOUNDLAB_FRAGMENT_MS says otherwise.
+    read_frames = RATE * int(os.environ.get('SOUNDLAB_FRAGMENT_MS', '10')) // 1000
     spec = SampleSpec(3, RATE, 2)  # PA_SAMPLE_S16LE
     attr = BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, read_frames * FRAME_BYTES)
     err = ctypes.c_int(0)

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One run of the playing benchmark: PLAYER (tonewell PATH, or mpv) plays DISC.cue for SECONDS into
+# the default sound output, under /usr/bin/time -v, whose report goes to TIME_FILE. Needs the
+# desktop and sound server of ../lib.sh already running (DISPLAY, PULSE_RUNTIME_PATH exported).
+#   bench_play.sh tonewell PATH DISC.cue SECONDS TIME_FILE
+#   bench_play.sh mpv DISC.cue SECONDS TIME_FILE
+set -euo pipefail
+case $1 in
+tonewell)
+  program=$2 disc=$3 secs=$4 report=$5
+  dir=$(mktemp -d /tmp/tonewell-bench.XXXXXX)
+  cp "$program" "$dir/"   # its own directory, so it keeps its settings there
+  printf '[Window]\r\nX=0\r\nY=0\r\ndX=9000\r\ndY=1350\r\n' >"$dir/tonewell.ini"
+  /usr/bin/time -v -o "$report" "$dir/tonewell" "$disc" >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name '^\[01\] 00:00$' 2>/dev/null | head -n1 || true)
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || { echo "bench_play: no window" >&2; exit 1; }
+  # PLAY is cell 0 of the transport strip, whose right edge is the ruler's (outer width - 15 px).
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # A press that comes before the window takes input is lost: press again until it plays.
+  for _ in $(seq 20); do
+    xdotool mousemove --window "$wid" $((WIDTH - 248 + 17)) 45 click 1
+    sleep 1.5
+    [[ "$(xdotool getwindowname "$wid")" != '[01] 00:00' ]] && break
+  done
+  [[ "$(xdotool getwindowname "$wid")" != '[01] 00:00' ]] || { echo "bench_play: PLAY did not play" >&2; exit 1; }
+  sleep "$((secs - 2)).5"  # PLAY was checked 1.5 s after the press: secs of play in all
+  xdotool key --window "$wid" alt+F4
+  wait
+  rm -rf "$dir"
+  ;;
+mpv)
+  disc=$2 secs=$3 report=$4
+  /usr/bin/time -v -o "$report" mpv --no-config --no-video --really-quiet --end="$secs" "$disc"
+  ;;
+*)
+  echo "usage: see the head of $0" >&2; exit 2 ;;
+esac
