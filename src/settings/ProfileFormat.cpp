@@ -1,12 +1,23 @@
 #include "settings/ProfileFormat.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// QString::fromUtf8 drops a byte-order mark at the start of what it decodes; inside a line that
+// mark is a character of a name or a value like any other, and must read back as written. The
+// file's own mark, at the very start of the file, is skipped by Parse.
+QString FromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
 
 // Names match as the platform matched them: trimmed, without regard to letter case.
 QString Fold(const QString& name)
@@ -31,7 +42,7 @@ bool IsQuoted(const QString& v)
 
 QString DecodeValue(QByteArrayView raw)
 {
-    QString v = QString::fromUtf8(raw);
+    QString v = FromUtf8(raw);
     qsizetype blanks = 0;
     while (blanks < v.size() && IsBlank(v.at(blanks)))
         ++blanks;
@@ -88,7 +99,7 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
             if (close >= 0)
                 name = name.first(close);
             Section section;
-            section.name = Fold(QString::fromUtf8(name));
+            section.name = Fold(FromUtf8(name));
             section.header = std::move(line);
             doc.m_sections.push_back(std::move(section));
             continue;
@@ -98,7 +109,7 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
         if (first < body.size() && body.at(first) == ';') {
             line.isComment = true;
         } else if (const qsizetype equals = body.indexOf('='); equals >= 0) {
-            key = Fold(QString::fromUtf8(body.first(equals)));
+            key = Fold(FromUtf8(body.first(equals)));
             if (!key.isEmpty()) {
                 line.isEntry = true;
                 line.value = DecodeValue(body.sliced(equals + 1));

@@ -47,6 +47,17 @@ bool SplitWords(const QByteArray& line, QList<QByteArray>& words)
     return true;
 }
 
+// ASCII letters and digits only, as every FILE type is.
+bool IsPlainWord(const QByteArray& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (char c : word)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 bool ParseNumber(const QByteArray& word, int lo, int hi, int& value)
 {
     if (word.isEmpty() || word.size() > 3)
@@ -124,7 +135,10 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
         if (IgnoredCommands().contains(command))
             continue;
         if (command == "FILE") {
-            if (w.size() != 3 || w[1].isEmpty())
+            // The name goes to libcue in quotes and the type as a bare word: a quote in the
+            // name or anything but letters and digits in the type is a line libcue's scanner
+            // rejects with a complaint on standard error (and memory it never frees).
+            if (w.size() != 3 || w[1].isEmpty() || w[1].contains('"') || !IsPlainWord(w[2]))
                 return bad(u"FILE needs a name and a type"_s);
             QString name = QString::fromUtf8(w[1]);
             name.replace(u'\\', u'/');
@@ -284,8 +298,15 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
             plan.Layout.End = cursor;
             return true;
         }
-        if (t.Audio)
+        if (t.Audio) {
+            // Two tracks at one address (the same INDEX 01 twice in a file) would make a track
+            // of no length, which no disc has and every track-relative time would stumble on.
+            if (!plan.Layout.TrackStarts.isEmpty() && cursor <= plan.Layout.TrackStarts.last()) {
+                why = u"TRACK %1 starts where the track before it starts"_s.arg(i + 1);
+                return false;
+            }
             plan.Layout.TrackStarts.append(cursor);
+        }
         postgap = t.Postgap;
     }
     emitFile(file, consumed, fileFrames[file]);
