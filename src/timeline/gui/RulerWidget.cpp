@@ -40,8 +40,27 @@ void RulerWidget::DrawBackground(const RulerBackground& background)
 
 void RulerWidget::DrawOverlay(const RulerOverlay& overlay)
 {
+    // Five times a second: only the columns the three lines leave and reach are painted
+    // again, from the cached background.
+    const QRegion before = OverlayColumns();
     m_overlay = overlay;
-    update();
+    update(before + OverlayColumns());
+}
+
+QRegion RulerWidget::OverlayColumns() const
+{
+    if (!m_overlay)
+        return {};
+    const QRect inner = InnerRect();
+    const RulerRenderer renderer(QRectF(inner), font());
+    QRegion region;
+    for (double x : {m_overlay->PositionX, m_overlay->StartMarkX, m_overlay->EndMarkX}) {
+        const int column = renderer.ColumnOf(x, m_overlay->Left, m_overlay->Width);
+        // A column outside the view is not drawn; one pixel either side covers rounding.
+        if (column >= -1 && column <= inner.width())
+            region += QRect(inner.left() + column - 1, inner.top(), 3, inner.height());
+    }
+    return region & inner;
 }
 
 void RulerWidget::RenderBackgroundCache()

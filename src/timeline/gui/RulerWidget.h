@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include "timeline/RulerView.h"
@@ -37,6 +38,8 @@ protected:
 
 private:
     void RenderBackgroundCache();
+    // Where the overlay's lines stand now, in widget pixels.
+    QRegion OverlayColumns() const;
 
     std::optional<RulerBackground> m_background;
     std::optional<RulerOverlay> m_overlay;
