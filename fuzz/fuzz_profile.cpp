@@ -125,8 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& [n, v] : expected) {
         if (doc.Value(n.first, n.second) != v)
             Fail("a value in memory differs from what was stored", n.first, n.second);
-        if (reread.Value(n.first, n.second) != v)
+        if (reread.Value(n.first, n.second) != v) {
+            if (g_trace)
+                std::fprintf(stderr, "expected \"%s\", read back \"%s\"\n",
+                             v ? v->toUtf8().toPercentEncoding().constData() : "(none)",
+                             reread.Value(n.first, n.second)
+                                 ? reread.Value(n.first, n.second)->toUtf8().toPercentEncoding().constData()
+                                 : "(none)");
             Fail("a value read back from the written file differs", n.first, n.second);
+        }
         if (doc.HasSection(n.first) != reread.HasSection(n.first))
             Fail("a section appears or vanishes on reading back", n.first);
     }

@@ -149,14 +149,15 @@ void ProfileDocument::IndexSections()
 QByteArray ProfileDocument::Serialise() const
 {
     QByteArray out;
-    bool needEol = false;
+    QByteArray missingEol;
     const auto put = [&](const Line& line) {
-        if (needEol)
-            out += m_eol;
+        out += missingEol;
         out += line.text;
         out += line.eol;
-        // Only LF ends a line: a last line ending in a lone CR needs one before anything follows.
-        needEol = !line.eol.endsWith('\n');
+        // Only LF ends a line: a last line without a line end gets the file's own before anything
+        // follows it, and one ending in a lone CR gets the LF that completes it. (The file's line
+        // end after that CR would leave "\r\r\n", and the value would read back with a CR.)
+        missingEol = line.eol.endsWith('\n') ? QByteArray() : line.eol.isEmpty() ? m_eol : QByteArray("\n");
     };
     for (const Line& line : m_preamble)
         put(line);

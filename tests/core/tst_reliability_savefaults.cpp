@@ -92,6 +92,7 @@ private Q_SLOTS:
     void failedSaveIsReportedAndLosesNothing_data();
     void failedSaveIsReportedAndLosesNothing();
     void namesAndValuesStartingWithByteOrderMarkReadBack();
+    void lastValueEndingInLoneCrKeepsItsValueAfterAnAddition();
 };
 
 void TestSaveFaults::failedSaveIsReportedAndLosesNothing_data()
@@ -179,6 +180,21 @@ void TestSaveFaults::namesAndValuesStartingWithByteOrderMarkReadBack()
     // The file's own mark, before the first line, is still not part of the first name.
     QCOMPARE(ProfileDocument::Parse("\xEF\xBB\xBF[Window]\nX=1\n").Value(u"Window"_s, u"X"_s),
              std::optional<QString>(u"1"_s));
+}
+
+void TestSaveFaults::lastValueEndingInLoneCrKeepsItsValueAfterAnAddition()
+{
+    // A CR LF file whose last line ends in a lone CR: anything added after it used to follow
+    // "\r" + "\r\n", and the last value read back with a CR on its end ("1350\r" is no height).
+    ProfileDocument doc = ProfileDocument::Parse("[Window]\r\nX=1500\r\ndY=1350\r");
+    QCOMPARE(doc.Value(u"Window"_s, u"dY"_s), std::optional<QString>(u"1350"_s));
+    QVERIFY(doc.SetValue(u"4E5F"_s, u"000"_s, u"x"_s));
+    QVERIFY(doc.SetValue(u"Window"_s, u"dX"_s, u"9000"_s));
+    const QByteArray written = doc.Serialise();
+    QCOMPARE(written, QByteArray("[Window]\r\nX=1500\r\ndY=1350\r\ndX=9000\r\n[4E5F]\r\n000=x\r\n"));
+    const ProfileDocument back = ProfileDocument::Parse(written);
+    QCOMPARE(back.Value(u"Window"_s, u"dY"_s), std::optional<QString>(u"1350"_s));
+    QCOMPARE(back.Value(u"4E5F"_s, u"000"_s), std::optional<QString>(u"x"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

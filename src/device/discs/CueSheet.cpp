@@ -117,6 +117,8 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
     QList<int> trackFile; // FILE index each TRACK follows
     QList<int> trackLine;
     QSet<int> trackNumbers;
+    // A TRACK without any INDEX is a syntax error to libcue, which then leaks what it had built.
+    bool indexSeen = false;
     const QList<QByteArray> lines = body.split('\n');
     for (int ln = 0; ln < lines.size(); ++ln) {
         QByteArray line = lines[ln];
@@ -154,6 +156,9 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
                 return bad(u"TRACK before any FILE"_s);
             if (trackNumbers.contains(number))
                 return bad(u"TRACK %1 appears twice"_s.arg(number));
+            if (!trackLine.isEmpty() && !indexSeen)
+                return bad(u"the TRACK before has no INDEX"_s);
+            indexSeen = false;
             trackNumbers.insert(number);
             trackFile.append(int(sheet.Files.size()) - 1);
             trackLine.append(ln + 1);
@@ -166,6 +171,7 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
                 return bad(u"INDEX needs a number from 0 to 99 and a time mm:ss:ff"_s);
             if (trackFile.isEmpty())
                 return bad(u"INDEX before any TRACK"_s);
+            indexSeen = true;
             canonical += "INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2]
                 + '\n';
         } else if (command == "PREGAP" || command == "POSTGAP") {
@@ -181,6 +187,10 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
     }
     if (trackFile.isEmpty()) {
         why = u"no TRACK in the sheet"_s;
+        return false;
+    }
+    if (!indexSeen) {
+        why = u"line %1: TRACK has no INDEX 01"_s.arg(trackLine.last());
         return false;
     }
 

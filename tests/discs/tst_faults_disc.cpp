@@ -1,0 +1,159 @@
+// Discs that go bad while they play: the audio file deleted, cut short or damaged in the middle.
+// The drive keeps playing (silence where nothing can be read), its position keeps moving and it
+// plays on to the end of the disc; nothing crashes or hangs. Also CUE sheets that once opened
+// as a disc with a track of no length, or made libcue complain and leak.
+
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "device/discs/DiscDrive.h"
+#include "device/discs/DiscSource.h"
+#include "support/DiscFixtures.h"
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+using namespace tw::fixtures;
+
+Q_DECLARE_METATYPE(tw::fixtures::FileKind)
+
+namespace {
+
+bool Truncate(const QString& path, qint64 bytes)
+{
+    QFile f(path);
+    return f.resize(bytes);
+}
+
+// Overwrites the middle third of a file with garbage, leaving its header alone.
+bool Damage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 size = f.size();
+    f.seek(size / 3);
+    QByteArray junk(size / 3, '\0');
+    for (qsizetype i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919) ^ (i >> 3));
+    return f.write(junk) == junk.size();
+}
+
+} // namespace
+
+class TestDiscFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void playGoesOnOverAFileThatGoesBad_data();
+    void playGoesOnOverAFileThatGoesBad();
+    void sheetsOnceMisreadAreRefusedWithTheReason_data();
+    void sheetsOnceMisreadAreRefusedWithTheReason();
+};
+
+void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
+{
+    QTest::addColumn<FileKind>("kind");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("WAV deleted during play") << FileKind::Wav << u"delete"_s;
+    QTest::newRow("WAV cut short during play") << FileKind::Wav << u"truncate"_s;
+    QTest::newRow("BIN cut short during play") << FileKind::Bin << u"truncate"_s;
+    QTest::newRow("FLAC frames damaged before opening") << FileKind::Flac << u"damage-before"_s;
+    QTest::newRow("FLAC frames damaged during play") << FileKind::Flac << u"damage"_s;
+}
+
+void TestDiscFaults::playGoesOnOverAFileThatGoesBad()
+{
+    QFETCH(FileKind, kind);
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const QString cue = WriteCueDisc(dir.path(), kind, false);
+    QVERIFY(!cue.isEmpty());
+    const QString suffix = kind == FileKind::Wav ? u"wav"_s : kind == FileKind::Bin ? u"bin"_s : u"flac"_s;
+    const QString audio = dir.filePath(u"disc."_s + suffix);
+    // Cut at about 3.5 s of the 7 s of audio: the middle of track 2.
+    const qint64 cut = QFileInfo(audio).size() / 2;
+    if (fault == u"damage-before"_s)
+        QVERIFY(Damage(audio));
+
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
+    QVERIFY2(drive.LoadDisc(cue), qPrintable(drive.LastError()));
+    drive.Command(u"Open");
+    qint64 framesHeard = 0;
+    drive.Engine().SetPlayedTap([&](DiscFrame, const qint16*, qint64 frames) { framesHeard += frames; });
+    drive.SetTo(2500);
+    drive.Command(u"Seek");
+    drive.Command(u"Play");
+    QTest::qWait(150);
+
+    if (fault == u"delete"_s)
+        QVERIFY(QFile::remove(audio));
+    else if (fault == u"truncate"_s)
+        QVERIFY(Truncate(audio, cut));
+    else if (fault == u"damage"_s)
+        QVERIFY(Damage(audio));
+
+    // Over the damaged stretch: the position goes on, play does not stop there.
+    drive.SetTo(5000);
+    drive.Command(u"Seek");
+    drive.Command(u"Play");
+    QTRY_VERIFY_WITH_TIMEOUT(drive.Position() > 5400, 3000);
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+    // And on to the end of the disc, where it stops as on any disc.
+    drive.SetTo(8600);
+    drive.Command(u"Seek");
+    drive.Command(u"Play");
+    QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 3000);
+    QCOMPARE(drive.Position(), 9000);
+    QVERIFY(framesHeard > 0);
+
+    // The drive still takes commands.
+    drive.SetTo(3000);
+    drive.Command(u"Seek");
+    drive.Command(u"Play");
+    QTRY_VERIFY_WITH_TIMEOUT(drive.Position() > 3200, 3000);
+    drive.Command(u"Stop");
+}
+
+void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("two tracks at one address")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                      " TRACK 02 AUDIO\n  INDEX 01 00:00:00\n TRACK 03 AUDIO\n  INDEX 01 00:03:00\n")
+        << u"TRACK 2 starts where the track before it starts"_s;
+    QTest::newRow("a track ending its file, the next at the start of the next file")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                      " TRACK 02 AUDIO\n  INDEX 01 00:07:00\nFILE \"disc.wav\" WAVE\n TRACK 03 AUDIO\n  INDEX 01 00:00:00\n")
+        << u"TRACK 3 starts where the track before it starts"_s;
+    QTest::newRow("FILE type with a byte libcue rejects")
+        << QByteArray("FILE \"disc.wav\" W\xffVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n")
+        << u"line 1: FILE needs a name and a type"_s;
+    QTest::newRow("quote inside a FILE name")
+        << QByteArray("FILE disc\".wav WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n")
+        << u"line 1: FILE needs a name and a type"_s;
+    QTest::newRow("last TRACK without an INDEX")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n")
+        << u"line 4: TRACK has no INDEX 01"_s;
+    QTest::newRow("TRACK without an INDEX before the next")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n TRACK 02 AUDIO\n  INDEX 01 00:00:00\n")
+        << u"line 3: the TRACK before has no INDEX"_s;
+}
+
+void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(!WriteCueDisc(dir.path(), FileKind::Wav, false).isEmpty());
+    const QString cue = dir.filePath(u"bad.cue"_s);
+    QVERIFY(WriteText(cue, sheet));
+    const OpenedDisc opened = OpenCueDisc(cue);
+    QVERIFY(!opened.Source);
+    QVERIFY2(opened.Error.contains(reason), qPrintable(opened.Error));
+}
+
+QTEST_GUILESS_MAIN(TestDiscFaults)
+#include "tst_faults_disc.moc"
