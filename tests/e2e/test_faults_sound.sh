@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The sound server dies while the real program plays: the program keeps running, the caption
+# keeps advancing (play goes on, silently, on the clock), and once a server is back Play still
+# works and the window closes cleanly.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$E2E_TMP/bin"
+cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
+
+e2e_start_desktop
+e2e_start_sound
+e2e_start_program # the demo disc
+e2e_wait_caption '^\[01\] 00:00$' 15
+
+# Seconds into the disc from a caption "[tt] mm:ss" (tracks of the demo disc: 2, 30, 64, 88 s).
+seconds_of() {
+  local c=$1 starts=(0 2 30 64 88)
+  [[ $c =~ ^\[0([1-4])\]\ ([0-9][0-9]):([0-9][0-9]) ]] || { echo -1; return; }
+  local track=${BASH_REMATCH[1]} min=${BASH_REMATCH[2]} sec=${BASH_REMATCH[3]}
+  echo $(( ${starts[$track]} + 10#$min * 60 + 10#$sec ))
+}
+press() { xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true; xdotool key --clearmodifiers "$1"; }
+# The PLAY button: the first cell of the transport strip, which ends where the ruler ends.
+eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
+IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+play_x=$((WIDTH + fl + fr - 248 + 17)) play_y=45
+play() { xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true; e2e_click "$play_x" "$play_y"; }
+
+play
+e2e_wait_caption '^\[01\] 00:0[2-9]$' 10
+echo "playing: $(e2e_caption)"
+
+pulse_pid=$(cat "$PULSE_RUNTIME_PATH/pid")
+kill -9 "$pulse_pid"
+echo "sound server $pulse_pid killed at $(e2e_caption)"
+# The program finds the output gone and plays on on its clock from what was last heard (the
+# sound still queued in the dead server never was): give it a second for that.
+sleep 1
+before=$(seconds_of "$(e2e_caption)")
+echo "a second later: $(e2e_caption)"
+sleep 3
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died with the sound server: $(cat "$E2E_TMP/program.err")"
+after=$(seconds_of "$(e2e_caption)")
+echo "caption ${before} s -> ${after} s over 3 s without a sound server"
+(( after >= before + 2 )) || e2e_fail "the caption stopped advancing: $before s -> $after s"
+
+# A server again, and Play again from the start of the disc.
+e2e_start_sound
+play
+sleep 2
+t1=$(seconds_of "$(e2e_caption)")
+sleep 2
+t2=$(seconds_of "$(e2e_caption)")
+echo "after the restart: ${t1} s -> ${t2} s"
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died: $(cat "$E2E_TMP/program.err")"
+(( t2 > t1 )) || e2e_fail "not playing after Play with the server back: $t1 s -> $t2 s"
+
+press alt+F4
+for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
+rc=0
+wait "$E2E_PROGRAM_PID" || rc=$?
+[[ $rc -eq 0 ]] || e2e_fail "exit status $rc: $(cat "$E2E_TMP/program.err")"
+if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:|Segmentation' "$E2E_TMP/program.err"; then
+  e2e_fail "sanitizer or crash report: $(head -c 3000 "$E2E_TMP/program.err")"
+fi
+echo "program's messages:"; sed 's/^/  /' "$E2E_TMP/program.err"
+echo PASS
