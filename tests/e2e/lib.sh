@@ -60,14 +60,17 @@ e2e_start_sound() {
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || e2e_fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse.log")"
   pactl set-default-sink capture
-  # An idle null sink stalls; keep silence flowing so the monitor is exact.
-  pacat --device=capture --rate=44100 --channels=2 /dev/zero &
+  # An idle null sink stalls; keep silence flowing so the monitor is exact. With pacat's
+  # default two-second buffer the sink would render that far ahead and every new stream would
+  # be heard only after it: ask for the small latency of a desktop sound card instead.
+  pacat --device=capture --rate=44100 --channels=2 --latency-msec=10 /dev/zero &
   E2E_PIDS+=($!)
   sleep 0.3
 }
 
 e2e_record() {
-  parecord --device=capture.monitor --rate=44100 --channels=2 --format=s16le --file-format=wav "$1" &
+  parecord --device=capture.monitor --rate=44100 --channels=2 --format=s16le --file-format=wav \
+    --latency-msec=10 "$1" &
   E2E_RECORD_PID=$!
   E2E_PIDS+=($E2E_RECORD_PID)
 }

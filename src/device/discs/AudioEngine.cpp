@@ -23,6 +23,7 @@ namespace {
 constexpr qint64 RingFrames = CdSampleRate * 3 / 2; // decoded ahead of the listener
 constexpr qint64 ChunkFrames = 4 * FramesPerSector;  // one read of the reader thread
 constexpr int SinkBufferMs = 100;                    // small, so a seek is heard at once
+constexpr int WakeAfterEmptyReadMs = 2;              // the reader's first chunk takes less
 
 void Warn(const QString& line)
 {
@@ -205,6 +206,16 @@ protected:
     {
         const qint64 frames = m_engine.Pull(reinterpret_cast<qint16*>(data), maxSize / 4);
         m_delivered += frames;
+        // The sink stops asking after an empty read and waits for readyRead: right after a
+        // seek the reader has not caught up yet, and without the wake-up the stream would
+        // stand silent for a second or more. It is woken again as soon as samples may be there.
+        if (frames == 0 && !m_wakePending && !m_engine.Drained()) {
+            m_wakePending = true;
+            QTimer::singleShot(WakeAfterEmptyReadMs, this, [this] {
+                m_wakePending = false;
+                Q_EMIT readyRead();
+            });
+        }
         return frames * 4;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -213,6 +224,7 @@ private:
     AudioEngine& m_engine;
     std::unique_ptr<QAudioSink> m_sink;
     qint64 m_delivered = 0;
+    bool m_wakePending = false;
 };
 
 // No sound device: the disc plays on the wall clock, and the ring is emptied as if heard.
