@@ -6,6 +6,8 @@
 #include "app/gui/Wiring.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "editlist/Keeping.h"
 #include "forms/gui/MainWindow.h"
 #include "settings/SettingsFile.h"
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void rightButtonOnJumpGoesSixSecondsBack();
     void editStoresTypedCaptionWithEnter();
     void digitKeysTypeATrackNumber();
+    void typedCaptionNeverOutgrowsWhatASaveKeeps();
 };
 
 void TestProgram::transportCellsDriveTheCaption()
@@ -160,6 +163,26 @@ void TestProgram::digitKeysTypeATrackNumber()
     p.Key(Qt::Key_2, Qt::KeypadModifier);
     p.Pass();
     QCOMPARE(p.window.windowTitle(), u"[02] 00:00"_s);
+}
+
+void TestProgram::typedCaptionNeverOutgrowsWhatASaveKeeps()
+{
+    Program p;
+    p.PressCell(u"MoreButtons"_s, 2); // EDIT
+    auto* caption = qobject_cast<QLineEdit*>(p.Child(u"EDLCaption"_s));
+    QTRY_VERIFY(caption->hasFocus());
+    const QString typed = QString(300, u'x');
+    QTest::keyClicks(caption, typed);
+    QCOMPARE(caption->text().size(), MaxCaptionLength());
+    QTest::keyClick(caption, Qt::Key_Return);
+    const QString entry = p.edl.Text(0);
+    QVERIFY(entry.size() <= SettingsFile::MaxValueLength);
+
+    // Kept and read back as the next start would: the whole entry, nothing cut.
+    QVERIFY(p.settings.WriteSetting(p.player.S.DiscId, EntryKey(0), entry));
+    SettingsFile reread(p.settings.Path());
+    QCOMPARE(reread.ReadSetting(p.player.S.DiscId, EntryKey(0), QString()), entry);
+    QCOMPARE(EntryCaption(entry), typed.left(MaxCaptionLength()));
 }
 
 QTEST_MAIN(TestProgram)

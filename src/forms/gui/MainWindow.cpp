@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "editlist/EditList.h"
+#include "editlist/Entry.h"
 #include "forms/gui/AppIcon.h"
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/EditListView.h"
@@ -144,6 +145,9 @@ void MainWindow::BuildControls()
     m_captionBox->setObjectName(u"EDLCaption"_s);
     m_captionBox->setGeometry(PxRect(2145, 1125, 2535, 285));
     m_captionBox->setFrame(false); // Shape3 and Shape4 draw its sunken frame
+    // An entry must fit in what a settings read gives back, or its caption would be cut at
+    // the next load.
+    m_captionBox->setMaxLength(MaxCaptionLength());
     m_captionBox->setEnabled(false);
 
     m_list = new EditListView(this);
