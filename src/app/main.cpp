@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,20 @@ Arguments ParseArguments(int argc, char** argv)
     return a;
 }
 
+// A desktop hands over an audio CD as "cdda://sr0" (or "cdda:///dev/sr0"), a file as
+// "file:///path": the drive or the file itself.
+QString DiscFromArgument(const QString& argument)
+{
+    const QUrl url(argument);
+    if (url.scheme() == u"file"_s)
+        return url.toLocalFile();
+    if (url.scheme() == u"cdda"_s) {
+        const QString device = url.host().isEmpty() ? url.path() : url.host();
+        return device.startsWith(u'/') ? device : u"/dev/"_s + device;
+    }
+    return argument;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,7 +107,7 @@ int main(int argc, char** argv)
     const QString programDir = QCoreApplication::applicationDirPath();
     tw::SettingsFile settings(tw::LocateSettingsFile(programDir));
     tw::EditList edl;
-    const QString disc = args.disc ? QString::fromLocal8Bit(args.disc) : QString();
+    const QString disc = args.disc ? DiscFromArgument(QString::fromLocal8Bit(args.disc)) : QString();
     std::unique_ptr<tw::CdDevice> device = tw::CreateCdDevice(disc);
     tw::MainWindow window;
     window.SetEditList(&edl);
