@@ -23,9 +23,15 @@ test_pkgs=(
   dbus-daemon libglib2.0-bin desktop-file-utils appstream
 )
 
+# Only for `make fuzz`: clang with libFuzzer and its sanitizer runtimes.
+fuzz_pkgs=(clang libclang-rt-14-dev)
+
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then
   want+=("${test_pkgs[@]}")
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  want+=("${test_pkgs[@]}" "${fuzz_pkgs[@]}")
 fi
 
 missing=()

@@ -16,6 +16,10 @@
 #include "timeline/Ruler.h"
 
 #include <unistd.h>
+#include <cstddef>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's own count
+#endif
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,6 +47,16 @@ public:
     void ApplyLayout(const WindowLayout&) override {}
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer freed memory waits in a quarantine and the resident size only grows;
+// the allocator's own count of the bytes in use is the measure there (and an exact one).
+constexpr const char* MeasureName = "heap in use";
+qint64 ResidentBytes()
+{
+    return qint64(__sanitizer_get_current_allocated_bytes());
+}
+#else
+constexpr const char* MeasureName = "resident memory";
 qint64 ResidentBytes()
 {
     QFile statm(u"/proc/self/statm"_s);
@@ -51,6 +65,7 @@ qint64 ResidentBytes()
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
 }
+#endif
 
 } // namespace
 
@@ -108,9 +123,9 @@ void TestSoak::anHourOfLoopingAndZoomingDoesNotGrowMemory()
     play(Hour);
     const qint64 end = ResidentBytes();
 
-    qInfo("resident memory after warm-up %lld KiB, after an hour %lld KiB (%+lld KiB); "
+    qInfo("%s after warm-up %lld KiB, after an hour %lld KiB (%+lld KiB); "
           "%d loops back to the start mark, %d caption changes, %d ruler backgrounds drawn",
-          start / 1024, end / 1024, (end - start) / 1024, loopsBack - loopsAtStart,
+          MeasureName, start / 1024, end / 1024, (end - start) / 1024, loopsBack - loopsAtStart,
           window.captionChanges - changesAtStart, window.backgroundsDrawn);
     QVERIFY(start > 0);
     // The player really looped all hour: 7.5 s a loop is 480 loops in an hour.
