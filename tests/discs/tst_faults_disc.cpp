@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void playGoesOnOverAFileThatGoesBad();
     void sheetsOnceMisreadAreRefusedWithTheReason_data();
     void sheetsOnceMisreadAreRefusedWithTheReason();
+    void wordsLibcueWouldMisreadStillOpen_data();
+    void wordsLibcueWouldMisreadStillOpen();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -153,6 +156,31 @@ void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason()
     const OpenedDisc opened = OpenCueDisc(cue);
     QVERIFY(!opened.Source);
     QVERIFY2(opened.Error.contains(reason), qPrintable(opened.Error));
+}
+
+void TestDiscFaults::wordsLibcueWouldMisreadStillOpen_data()
+{
+    // libcue once saw these words themselves: a type beginning like REM ended the line as a
+    // remark, a backslash escaped the closing quote; the sheet was refused and libcue leaked.
+    QTest::addColumn<QByteArray>("fileLine");
+    QTest::newRow("type beginning like a command") << QByteArray("FILE \"disc.wav\" REMARY");
+    QTest::newRow("backslash as the folder separator") << QByteArray("FILE \"sub\\disc.wav\" WAVE");
+    QTest::newRow("name ending in a backslash, a folder separator") << QByteArray("FILE disc.wav\\ WAVE");
+}
+
+void TestDiscFaults::wordsLibcueWouldMisreadStillOpen()
+{
+    QFETCH(QByteArray, fileLine);
+    QTemporaryDir dir;
+    QVERIFY(!WriteCueDisc(dir.path(), FileKind::Wav, false).isEmpty());
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    QVERIFY(QFile::copy(dir.filePath(u"disc.wav"_s), dir.filePath(u"sub/disc.wav"_s)));
+    const QString cue = dir.filePath(u"odd.cue"_s);
+    QVERIFY(WriteText(cue, fileLine + "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 00:03:00\n"));
+    const OpenedDisc opened = OpenCueDisc(cue);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    QCOMPARE(opened.Source->Layout().TrackStarts,
+             (QList<DiscFrame>{LeadInFrames, LeadInFrames + 3 * 75 * FramesPerSector}));
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

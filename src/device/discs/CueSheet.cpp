@@ -145,7 +145,10 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
             QString name = QString::fromUtf8(w[1]);
             name.replace(u'\\', u'/');
             sheet.Files.append({name, QString::fromLatin1(w[2].toUpper())});
-            canonical += "FILE \"" + w[1] + "\" " + w[2].toUpper() + '\n';
+            // libcue's scanner takes a backslash in a name as an escape and a type that begins
+            // like a command ("REMARY") as that command; it is only asked which FILE each TRACK
+            // follows, so it sees the FILE's number and a type it knows, never the words read.
+            canonical += "FILE \"" + QByteArray::number(sheet.Files.size() - 1) + "\" BINARY\n";
         } else if (command == "TRACK") {
             int number = 0;
             if (w.size() != 3 || !ParseNumber(w[1], 1, 99, number))
