@@ -11,13 +11,16 @@ tonewell)
   dir=$(mktemp -d /tmp/tonewell-bench.XXXXXX)
   cp "$program" "$dir/"   # its own directory, so it keeps its settings there
   printf '[Window]\r\nX=0\r\nY=0\r\ndX=9000\r\ndY=1350\r\n' >"$dir/tonewell.ini"
-  /usr/bin/time -v -o "$report" "$dir/tonewell" "$disc" >/dev/null 2>&1 &
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name '^\[01\] 00:00$' 2>/dev/null | head -n1 || true)
+  /usr/bin/time -v -o "$report" "$dir/tonewell" "$disc" >/dev/null 2>"$dir/err" &
+  timer=$!
+  wid=
+  for _ in $(seq 150); do
+    pid=$(pgrep -P "$timer" || true)
+    [[ -n "$pid" ]] && wid=$(xdotool search --pid "$pid" --onlyvisible --name '^\[01\] 00:00$' 2>/dev/null | head -n1 || true)
     [[ -n "$wid" ]] && break
     sleep 0.1
   done
-  [[ -n "$wid" ]] || { echo "bench_play: no window" >&2; exit 1; }
+  [[ -n "$wid" ]] || { echo "bench_play: no window: $(cat "$dir/err"; grep -E "Exit|signal" "$report")" >&2; exit 1; }
   # PLAY is cell 0 of the transport strip, whose right edge is the ruler's (outer width - 15 px).
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # A press that comes before the window takes input is lost: press again until it plays.
@@ -28,8 +31,13 @@ tonewell)
   done
   [[ "$(xdotool getwindowname "$wid")" != '[01] 00:00' ]] || { echo "bench_play: PLAY did not play" >&2; exit 1; }
   sleep "$((secs - 2)).5"  # PLAY was checked 1.5 s after the press: secs of play in all
-  xdotool key --window "$wid" alt+F4
-  wait
+  # Alt+F4 to the desktop, not to the window: sent to the window, the keys' release fails once
+  # the window has gone, and Alt stays held down for whatever runs next.
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool keydown alt key F4 keyup alt
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  wait "$timer" || true
   rm -rf "$dir"
   ;;
 mpv)

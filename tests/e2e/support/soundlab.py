@@ -67,7 +67,7 @@ def make_disc(folder, seconds):
 def record(raw_path, log_path, wid):
     """Records capture.monitor in 10-ms reads, stamping each read with the wall clock."""
 
-    class SampleSpec(ctypes.Structure):
+    class SampleFormat(ctypes.Structure):
         _fields_ = [('format', ctypes.c_int), ('rate', ctypes.c_uint32), ('channels', ctypes.c_uint8)]
 
     class BufferAttr(ctypes.Structure):
@@ -76,7 +76,7 @@ def record(raw_path, log_path, wid):
     pa = ctypes.CDLL('libpulse-simple.so.0')
     pa.pa_simple_new.restype = ctypes.c_void_p
     pa.pa_simple_new.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p,
-                                 ctypes.c_char_p, ctypes.POINTER(SampleSpec), ctypes.c_void_p,
+                                 ctypes.c_char_p, ctypes.POINTER(SampleFormat), ctypes.c_void_p,
                                  ctypes.POINTER(BufferAttr), ctypes.POINTER(ctypes.c_int)]
     pa.pa_simple_read.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t,
                                   ctypes.POINTER(ctypes.c_int)]
@@ -85,11 +85,11 @@ def record(raw_path, log_path, wid):
     # The monitor's fragment sets the null sink's latency, which is how far the monitor runs
     # ahead of what the sink counts as played: 10 ms unless SOUNDLAB_FRAGMENT_MS says otherwise.
     read_frames = RATE * int(os.environ.get('SOUNDLAB_FRAGMENT_MS', '10')) // 1000
-    spec = SampleSpec(3, RATE, 2)  # PA_SAMPLE_S16LE
+    sample_format = SampleFormat(3, RATE, 2)  # PA_SAMPLE_S16LE
     attr = BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, read_frames * FRAME_BYTES)
     err = ctypes.c_int(0)
     stream = pa.pa_simple_new(None, b'tonewell-e2e', 2, b'capture.monitor', b'record',
-                              ctypes.byref(spec), None, ctypes.byref(attr), ctypes.byref(err))
+                              ctypes.byref(sample_format), None, ctypes.byref(attr), ctypes.byref(err))
     if not stream:
         sys.exit(f'soundlab: cannot record from capture.monitor (error {err.value})')
 
