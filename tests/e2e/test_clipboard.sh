@@ -70,7 +70,7 @@ sleep 0.5
 above && e2e_fail "the second Stay On Top left the window above others"
 echo "Stay On Top: ok"
 
-xdotool key --window "$E2E_WID" alt+F4
+xdotool windowactivate --sync "$E2E_WID" key alt+F4
 sleep 0.5
 # The changed list is offered for saving: answer No.
 xdotool key n 2>/dev/null || true

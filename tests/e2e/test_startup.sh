@@ -33,7 +33,7 @@ e2e_shot "$E2E_TMP/startup.png"
 # Move it, then close it the desktop's way.
 xdotool windowmove "$E2E_WID" 200 120
 sleep 0.5
-xdotool key --window "$E2E_WID" alt+F4
+xdotool windowactivate --sync "$E2E_WID" key alt+F4
 for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
 
