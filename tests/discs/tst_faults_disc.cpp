@@ -131,6 +131,10 @@ void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason_data()
         << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
                       " TRACK 02 AUDIO\n  INDEX 01 00:07:00\nFILE \"disc.wav\" WAVE\n TRACK 03 AUDIO\n  INDEX 01 00:00:00\n")
         << u"TRACK 3 starts where the track before it starts"_s;
+    QTest::newRow("data track where the last audio track starts")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:01:00\n"
+                      " TRACK 02 MODE1/2352\n  INDEX 01 00:01:00\n")
+        << u"the last track is empty"_s;
     QTest::newRow("FILE type with a byte libcue rejects")
         << QByteArray("FILE \"disc.wav\" W\xffVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n")
         << u"line 1: FILE needs a name and a type"_s;

@@ -309,7 +309,7 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
         emitSilence(t.Pregap);
         if (i > lastAudio) {
             plan.Layout.End = cursor;
-            return true;
+            break;
         }
         if (t.Audio) {
             // Two tracks at one address (the same INDEX 01 twice in a file) would make a track
@@ -322,9 +322,13 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
         }
         postgap = t.Postgap;
     }
-    emitFile(file, consumed, fileFrames[file]);
-    emitSilence(postgap);
-    plan.Layout.End = cursor;
+    // Unless a data track after the last audio one has marked the end, the last track runs
+    // to the end of its file.
+    if (planned == lastAudio + 1) {
+        emitFile(file, consumed, fileFrames[file]);
+        emitSilence(postgap);
+        plan.Layout.End = cursor;
+    }
     if (plan.Layout.End <= plan.Layout.TrackStarts.last()) {
         why = u"the last track is empty"_s;
         return false;
