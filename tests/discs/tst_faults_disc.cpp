@@ -53,6 +53,7 @@ private Q_SLOTS:
     void sheetsOnceMisreadAreRefusedWithTheReason();
     void wordsLibcueWouldMisreadStillOpen_data();
     void wordsLibcueWouldMisreadStillOpen();
+    void dataTrackAfterTheAudioMarksTheEnd();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -185,6 +186,22 @@ void TestDiscFaults::wordsLibcueWouldMisreadStillOpen()
     QVERIFY2(opened.Source, qPrintable(opened.Error));
     QCOMPARE(opened.Source->Layout().TrackStarts,
              (QList<DiscFrame>{LeadInFrames, LeadInFrames + 3 * 75 * FramesPerSector}));
+}
+
+void TestDiscFaults::dataTrackAfterTheAudioMarksTheEnd()
+{
+    // The rule the empty-track check above sits beside: on an enhanced disc the audio ends where
+    // the data track starts, not at the end of the file.
+    QTemporaryDir dir;
+    QVERIFY(!WriteCueDisc(dir.path(), FileKind::Bin, false).isEmpty());
+    const QString cue = dir.filePath(u"enhanced.cue"_s);
+    QVERIFY(WriteText(cue, "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                           " TRACK 02 AUDIO\n  INDEX 01 00:02:00\n TRACK 03 MODE1/2352\n  INDEX 01 00:05:00\n"));
+    const OpenedDisc opened = OpenCueDisc(cue);
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    QCOMPARE(opened.Source->Layout().TrackStarts,
+             (QList<DiscFrame>{LeadInFrames, LeadInFrames + 150 * FramesPerSector}));
+    QCOMPARE(opened.Source->Layout().End, LeadInFrames + 375 * FramesPerSector);
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)
