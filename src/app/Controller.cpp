@@ -41,8 +41,14 @@ void Controller::QueryUnload()
 
 void Controller::StatusUpdate()
 {
-    if (!m_p.S.Closing)
-        StatusPass(m_p);
+    // The save question of a departing disc is modal and runs the event loop, so status events
+    // arrive while the pass that asked is still running; they wait for the next pass instead
+    // of reading a new disc whose list the asking pass would then empty.
+    if (m_p.S.Closing || m_inPass)
+        return;
+    m_inPass = true;
+    StatusPass(m_p);
+    m_inPass = false;
 }
 
 // The user's events run between status passes; a failure inside one (a device that cannot do

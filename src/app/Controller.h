@@ -42,6 +42,7 @@ public Q_SLOTS:
 private:
     Player& m_p;
     QString m_namedDisc;
+    bool m_inPass = false;
 };
 
 } // namespace tw
