@@ -1,7 +1,7 @@
 // The ruler: the background's lines and labels for the full and the zoomed view (pure), and the
 // view operations on a whole player: zooming, following the position, the overlay.
 
-#include "support/PlayerFixture.h"
+#include "PlayerFixture.h"
 
 #include "timeline/Ruler.h"
 #include "timeline/TimeText.h"
@@ -16,22 +16,6 @@ using namespace tw;
 Q_DECLARE_METATYPE(QList<double>)
 
 namespace {
-
-TrackTable MakeToc(const QList<TimeMs>& starts, TimeMs length)
-{
-    TrackTable toc;
-    toc.TrackCount = int(starts.size());
-    toc.DiscLength = length;
-    for (int i = 0; i < starts.size(); ++i)
-        toc.SetTrackStart(i + 1, starts[i]);
-    toc.SetTrackStart(toc.TrackCount + 1, length);
-    return toc;
-}
-
-TrackTable ThreeTracks()
-{
-    return MakeToc({2000, 185000, 412500}, 600000);
-}
 
 // Ruler units are shown to two decimals in every example.
 bool Near(double a, double b)

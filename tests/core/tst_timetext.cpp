@@ -3,6 +3,8 @@
 
 #include "timeline/TimeText.h"
 
+#include "PlayerFixture.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -10,26 +12,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace tw;
-
-namespace {
-
-TrackTable MakeToc(const QList<TimeMs>& starts, TimeMs length)
-{
-    TrackTable toc;
-    toc.TrackCount = int(starts.size());
-    toc.DiscLength = length;
-    for (int i = 0; i < starts.size(); ++i)
-        toc.SetTrackStart(i + 1, starts[i]);
-    toc.SetTrackStart(toc.TrackCount + 1, length);
-    return toc;
-}
-
-TrackTable ThreeTracks()
-{
-    return MakeToc({2000, 185000, 412500}, 600000);
-}
-
-} // namespace
 
 class TimeTextTest : public QObject {
     Q_OBJECT

@@ -21,6 +21,22 @@ SimulatedDisc EvenDisc(int n)
     return disc;
 }
 
+TrackTable MakeToc(const QList<TimeMs>& starts, TimeMs length)
+{
+    TrackTable toc;
+    toc.TrackCount = int(starts.size());
+    toc.DiscLength = length;
+    for (int i = 0; i < starts.size(); ++i)
+        toc.SetTrackStart(i + 1, starts[i]);
+    toc.SetTrackStart(toc.TrackCount + 1, length);
+    return toc;
+}
+
+TrackTable ThreeTracks()
+{
+    return MakeToc({2000, 185000, 412500}, 600000);
+}
+
 PlayerFixture::PlayerFixture()
 {
     settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("tonewell.ini")));

@@ -20,6 +20,11 @@ SimulatedDisc ThreeTrackDisc();
 // A disc of n tracks of 3 minutes each, track 1 at 2000.
 SimulatedDisc EvenDisc(int n);
 
+// A track table as ReadTOC leaves it, for the pure functions that only read one.
+TrackTable MakeToc(const QList<TimeMs>& starts, TimeMs length);
+// The table of ThreeTrackDisc.
+TrackTable ThreeTracks();
+
 struct PlayerFixture {
     QTemporaryDir dir;
     SimulatedDevice device;
