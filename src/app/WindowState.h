@@ -44,6 +44,8 @@ struct WindowState {
     // The disc whose list the edit list holds; empty once that disc has gone and its list has
     // been offered for saving, so that no later prompt can write over its stored entries.
     QString EDLDiscId;
+    // The departed disc's list could not be saved and is still here, unsaved (see DiscLeft).
+    bool EDLKeptUnsaved = false;
     // A disc was read that reports no tracks; it is shown once, not again on every pass.
     bool EmptyDiscShown = false;
 };

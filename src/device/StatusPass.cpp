@@ -24,8 +24,7 @@ void NoDiscPass(Player& p)
     RunStep([&] {
         if (p.Window.Caption() != u"No Disc"_s) {
             p.Window.SetCaption(u"No Disc"_s);
-            AskSaveEDL(p);
-            EmptyEditListOnDiscLoss(p);
+            DiscLeft(p);
         }
     });
     RunStep([&] { DrawRuler(p); });

@@ -16,10 +16,12 @@ QString EntryKey(int i);
 // value of one character or fewer.
 void LoadEDL(Player& p);
 // Asks "Save Edit List?" / "Save changes to Edit List?" when the list was changed; Yes rewrites
-// the disc's section. A save that cannot be written is reported and the list stays changed.
-void AskSaveEDL(Player& p);
-// The disc has gone and its list has been offered for saving: empties the list so that no
-// later prompt can write it, or entries made without a disc, over that disc's saved list.
-void EmptyEditListOnDiscLoss(Player& p);
+// the disc's section. A save that cannot be written is reported, the list stays changed, and
+// false is returned: the list is then still the only copy of the user's work.
+bool AskSaveEDL(Player& p);
+// The disc has gone: its list is offered for saving, then emptied, so that no later prompt can
+// write it, or entries made without a disc, over that disc's saved list. A list whose save
+// failed is kept instead, and offered again before another disc's list replaces it.
+void DiscLeft(Player& p);
 
 } // namespace tw

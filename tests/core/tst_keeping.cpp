@@ -5,6 +5,7 @@
 
 #include "editlist/Editing.h"
 #include "editlist/Entry.h"
+#include "device/StatusPass.h"
 #include "editlist/Keeping.h"
 #include "editlist/Keys.h"
 #include "editlist/Marks.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void departedDiscsSavedListIsNeverOverwritten_data();
     void departedDiscsSavedListIsNeverOverwritten();
     void failedSaveIsReportedAndOfferedAgain();
+    void failedSaveWhenTheDiscLeavesKeepsTheList();
+    void keptListIsOfferedAgainBeforeAnotherDiscsList();
 };
 
 void TestKeeping::entryKeyHasAtLeastThreeDigits_data()
@@ -376,6 +379,90 @@ void TestKeeping::failedSaveIsReportedAndOfferedAgain()
     QCOMPARE(f.window.questions.size(), 3);
     QCOMPARE(f.window.errors.size(), 2);
     QCOMPARE(StoredList(unwritable.Path(), p.S.EDLDiscId), list);
+}
+
+void TestKeeping::failedSaveWhenTheDiscLeavesKeepsTheList()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString blocker = f.dir.filePath(u"blocker"_s);
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
+    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    const QString id = p.S.DiscId;
+    const auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            f.device.Advance(200);
+            StatusPass(p);
+        }
+    };
+
+    // The disc leaves; Yes, but the file cannot be written: the list is all there is of it.
+    f.device.OpenDoor();
+    passes(2);
+    QCOMPARE(f.window.questions, QStringList{AskNew});
+    QCOMPARE(f.window.errors.size(), 1);
+    QCOMPARE(f.edl.Items(), list);
+    QVERIFY(p.S.EDLChanged);
+
+    // The same disc back: its unsaved list stays rather than the older stored one.
+    f.device.CloseDoor();
+    passes(1);
+    QCOMPARE(p.S.Toc.TrackCount, 3);
+    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.window.questions.size(), 1);
+
+    // Once the place is writable, the disc leaving again saves the list and empties it.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    f.device.OpenDoor();
+    passes(2); // the disc leaves: offered (saved now), emptied
+    QCOMPARE(f.window.questions.size(), 2);
+    QCOMPARE(StoredList(unwritable.Path(), id), list);
+    QCOMPARE(f.edl.Count(), 0);
+}
+
+void TestKeeping::keptListIsOfferedAgainBeforeAnotherDiscsList()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString blocker = f.dir.filePath(u"blocker"_s);
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
+    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    const QString id = p.S.DiscId;
+    const auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            f.device.Advance(200);
+            StatusPass(p);
+        }
+    };
+    f.device.OpenDoor();
+    passes(2); // Yes, and the save fails: kept
+    QCOMPARE(f.edl.Items(), list);
+
+    // The place becomes writable; another disc goes in: the kept list is offered (and saved)
+    // before the new disc's list takes its place.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    f.device.InsertDisc(EvenDisc(4));
+    passes(1);
+    QCOMPARE(p.S.Toc.TrackCount, 4);
+    QCOMPARE(f.window.questions.size(), 2);
+    QCOMPARE(StoredList(unwritable.Path(), id), list);
+    QCOMPARE(f.edl.Count(), 0);
+    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
+    QVERIFY(!p.S.EDLChanged);
 }
 
 QTEST_GUILESS_MAIN(TestKeeping)
