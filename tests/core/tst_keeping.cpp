@@ -45,6 +45,27 @@ QByteArray FileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+// A player on the fixture's drive whose settings file cannot be written, not even by root (its
+// directory is a regular file), until MakeWritable.
+struct UnwritableSettings {
+    PlayerFixture& f;
+    QString blocker = f.dir.filePath(u"blocker"_s);
+    bool blocked = [this] {
+        QFile file(blocker);
+        return file.open(QIODevice::WriteOnly);
+    }();
+    SettingsFile settings{blocker + u"/tonewell.ini"_s};
+    Player p{f.player->S, f.device, f.window, settings, f.edl, f.dir.path()};
+
+    bool MakeWritable() { return QFile::remove(blocker) && QDir(f.dir.path()).mkdir(u"blocker"_s); }
+    void Passes(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            f.device.Advance(200);
+            StatusPass(p);
+        }
+    }
+};
 } // namespace
 
 class TestKeeping : public QObject {
@@ -346,16 +367,10 @@ void TestKeeping::failedSaveIsReportedAndOfferedAgain()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
-
-    // A settings path under a regular file cannot be written, not even by root.
-    const QString blocker = f.dir.filePath(u"blocker"_s);
-    {
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a directory");
-    }
-    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
-    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
+    SettingsFile& unwritable = u.settings;
     StoreEntry(p);
     const QStringList list = f.edl.Items();
 
@@ -373,8 +388,7 @@ void TestKeeping::failedSaveIsReportedAndOfferedAgain()
     QCOMPARE(f.window.questions.size(), 2);
     QCOMPARE(f.window.errors.size(), 2);
 
-    QVERIFY(QFile::remove(blocker));
-    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    QVERIFY(u.MakeWritable());
     AskSaveEDL(p);
     QCOMPARE(f.window.questions.size(), 3);
     QCOMPARE(f.window.errors.size(), 2);
@@ -385,26 +399,16 @@ void TestKeeping::failedSaveWhenTheDiscLeavesKeepsTheList()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
-    const QString blocker = f.dir.filePath(u"blocker"_s);
-    {
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
-    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
     StoreEntry(p);
     const QStringList list = f.edl.Items();
     const QString id = p.S.DiscId;
-    const auto passes = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            f.device.Advance(200);
-            StatusPass(p);
-        }
-    };
 
     // The disc leaves; Yes, but the file cannot be written: the list is all there is of it.
     f.device.OpenDoor();
-    passes(2);
+    u.Passes(2);
     QCOMPARE(f.window.questions, QStringList{AskNew});
     QCOMPARE(f.window.errors.size(), 1);
     QCOMPARE(f.edl.Items(), list);
@@ -412,18 +416,17 @@ void TestKeeping::failedSaveWhenTheDiscLeavesKeepsTheList()
 
     // The same disc back: its unsaved list stays rather than the older stored one.
     f.device.CloseDoor();
-    passes(1);
+    u.Passes(1);
     QCOMPARE(p.S.Toc.TrackCount, 3);
     QCOMPARE(f.edl.Items(), list);
     QCOMPARE(f.window.questions.size(), 1);
 
     // Once the place is writable, the disc leaving again saves the list and empties it.
-    QVERIFY(QFile::remove(blocker));
-    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    QVERIFY(u.MakeWritable());
     f.device.OpenDoor();
-    passes(2); // the disc leaves: offered (saved now), emptied
+    u.Passes(2); // the disc leaves: offered (saved now), emptied
     QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(StoredList(unwritable.Path(), id), list);
+    QCOMPARE(StoredList(u.settings.Path(), id), list);
     QCOMPARE(f.edl.Count(), 0);
 }
 
@@ -431,35 +434,24 @@ void TestKeeping::keptListIsOfferedAgainBeforeAnotherDiscsList()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
-    const QString blocker = f.dir.filePath(u"blocker"_s);
-    {
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    SettingsFile unwritable(blocker + u"/tonewell.ini"_s);
-    Player p{f.player->S, f.device, f.window, unwritable, f.edl, f.dir.path()};
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
     StoreEntry(p);
     const QStringList list = f.edl.Items();
     const QString id = p.S.DiscId;
-    const auto passes = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            f.device.Advance(200);
-            StatusPass(p);
-        }
-    };
     f.device.OpenDoor();
-    passes(2); // Yes, and the save fails: kept
+    u.Passes(2); // Yes, and the save fails: kept
     QCOMPARE(f.edl.Items(), list);
 
     // The place becomes writable; another disc goes in: the kept list is offered (and saved)
     // before the new disc's list takes its place.
-    QVERIFY(QFile::remove(blocker));
-    QVERIFY(QDir(f.dir.path()).mkdir(u"blocker"_s));
+    QVERIFY(u.MakeWritable());
     f.device.InsertDisc(EvenDisc(4));
-    passes(1);
+    u.Passes(1);
     QCOMPARE(p.S.Toc.TrackCount, 4);
     QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(StoredList(unwritable.Path(), id), list);
+    QCOMPARE(StoredList(u.settings.Path(), id), list);
     QCOMPARE(f.edl.Count(), 0);
     QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
     QVERIFY(!p.S.EDLChanged);
