@@ -38,7 +38,6 @@ void SimulatedDevice::InsertDisc(const SimulatedDisc& disc)
 
 void SimulatedDevice::OpenDoor()
 {
-    CatchUpWallClock();
     m_doorOpen = true;
     if (m_open)
         m_mode = ModeOpen;
@@ -78,25 +77,10 @@ void SimulatedDevice::Advance(TimeMs ms)
         m_mode = ModeStopped;
 }
 
-void SimulatedDevice::CatchUpWallClock() const
-{
-    if (!m_realTime)
-        return;
-    const qint64 elapsed = m_wallClock.restart();
-    const_cast<SimulatedDevice*>(this)->Advance(TimeMs(elapsed));
-}
-
-void SimulatedDevice::SetRealTime(bool on)
-{
-    m_realTime = on;
-    m_wallClock.start();
-    ScheduleStatusUpdates(UpdateInterval());
-}
-
 void SimulatedDevice::ScheduleStatusUpdates(int intervalMs)
 {
-    if (m_realTime)
-        CdDevice::ScheduleStatusUpdates(intervalMs);
+    // No timer: the tests raise each status event themselves.
+    Q_UNUSED(intervalMs);
 }
 
 void SimulatedDevice::SetCommandFails(DeviceCommand command, bool fails)
@@ -109,7 +93,6 @@ void SimulatedDevice::SetCommandFails(DeviceCommand command, bool fails)
 
 void SimulatedDevice::Execute(DeviceCommand command)
 {
-    CatchUpWallClock();
     Log.append(CommandName(command));
     if (m_failing.count(command))
         throw DeviceError("simulated failure of " + CommandName(command).toStdString());
@@ -185,13 +168,11 @@ void SimulatedDevice::Execute(DeviceCommand command)
 
 int SimulatedDevice::Mode() const
 {
-    CatchUpWallClock();
     return m_mode;
 }
 
 TimeMs SimulatedDevice::Position() const
 {
-    CatchUpWallClock();
     if (m_positionFails)
         throw DeviceError("simulated failure reading the position");
     return m_position;

@@ -1,11 +1,10 @@
 #pragma once
 // A CD device in memory: a disc described by its track starts and length, a clock that the
 // caller advances, a door, and switches for the faults a real drive shows. The tests drive the
-// whole program through it; with SetRealTime it also runs on the wall clock.
+// whole program through it and raise its status events themselves.
 
 #include "device/CdDevice.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 
@@ -36,9 +35,6 @@ public:
     void Advance(TimeMs ms);
     // Raises one status event, as the timer would.
     void RaiseStatusUpdate() { Q_EMIT StatusUpdate(); }
-    // Runs the clock and the status events on wall time (for running the program without a
-    // real back end).
-    void SetRealTime(bool on);
 
     // --- faults
     // Number of "Open" commands that leave the device not open (mode 524) before one succeeds;
@@ -73,21 +69,18 @@ private:
     bool HasDisc() const { return m_disc.has_value() && !m_doorOpen; }
     TimeMs FirstTrackStart() const;
     int TrackAt(TimeMs t) const;
-    void CatchUpWallClock() const;
 
     std::optional<SimulatedDisc> m_disc;
     bool m_open = false;
     bool m_doorOpen = false;
     int m_mode = ModeNotOpen;
-    mutable TimeMs m_position = 0;
+    TimeMs m_position = 0;
     double m_to = 0;
     int m_track = 1;
     int m_openAttemptsNeeded = 0;
     bool m_positionFails = false;
     bool m_trackPositionFails = false;
     std::set<DeviceCommand> m_failing;
-    bool m_realTime = false;
-    mutable QElapsedTimer m_wallClock;
 };
 
 } // namespace tw
