@@ -48,6 +48,8 @@ bool Startup(Player& p)
     S.ViewStart = 0;
     S.ViewEnd = 1000;
     S.SettingsPath = p.Settings.Path();
+    if (S.RecoveryDir.isEmpty())
+        S.RecoveryDir = LocateStateDir();
 
     p.Window.SetWindowRect(StoredWindowRect(p));
     p.Window.ShowWindow();

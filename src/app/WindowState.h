@@ -5,6 +5,7 @@
 #include "device/TrackTable.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tw {
 
@@ -46,6 +47,13 @@ struct WindowState {
     QString EDLDiscId;
     // The departed disc's list could not be saved and is still here, unsaved (see DiscLeft).
     bool EDLKeptUnsaved = false;
+    // The disc's stored entries as the settings file held them when the list was loaded or last
+    // saved: a save keeps the entries another window or a hand edit stored since.
+    QStringList EDLStoredEntries;
+    // Where lists whose save failed are kept until they are saved or refused (set at start-up;
+    // empty: nowhere), and the file that holds a copy of the list in the window, if any.
+    QString RecoveryDir;
+    QString EDLRecoveryFile;
     // A disc was read that reports no tracks; it is shown once, not again on every pass.
     bool EmptyDiscShown = false;
 };

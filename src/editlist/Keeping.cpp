@@ -5,6 +5,14 @@
 #include "editlist/EditList.h"
 #include "settings/SettingsFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -15,6 +23,143 @@ namespace tw {
 // the list belongs to no disc: entries stored or hot-key-stored meanwhile carry the times of no
 // disc, so AskSaveEDL offers nothing and writes nothing, and the departed disc's saved list can
 // never be overwritten, neither by the emptied list nor by those entries.
+//
+// Nothing the user stored is dropped:
+// - Another window, or a hand edit, may store entries in the disc's section while this list is
+//   open. A save keeps both: it writes this list plus every entry on disk now that was neither
+//   there when the list was loaded nor is in this list, and those entries join the list in the
+//   window. (Asking instead would need a three-way question the message box cannot put; the
+//   merge loses nothing and the user can delete what they do not want.) An entry the other side
+//   deleted but this list still holds stays: deleting is the one change a merge may not guess.
+// - A save that fails after Yes keeps the list in a recovery file under RecoveryDir, named by
+//   the disc; the next time that disc is read the list comes back as a changed list, so the
+//   save question offers it, and the file goes once the list is saved or refused.
+
+namespace {
+
+const QString ListSection = u"List"_s;
+const QString StoredSection = u"Stored"_s;
+
+QStringList ReadList(SettingsFile& file, const QString& section)
+{
+    QStringList entries;
+    QString v = file.ReadSetting(section, EntryKey(0), QString());
+    while (v.size() > 1) {
+        entries.append(v);
+        v = file.ReadSetting(section, EntryKey(int(entries.size())), QString());
+    }
+    return entries;
+}
+
+void WriteList(SettingsFile& file, const QString& section, const QStringList& entries)
+{
+    file.DeleteSettingsSection(section);
+    for (int i = 0; i < entries.size(); ++i)
+        file.WriteSetting(section, EntryKey(i), entries[i]);
+}
+
+// The entries on disk that someone else stored since stored was read: each one neither there
+// then nor in ours (counted, as an entry may stand twice).
+QStringList StoredByOthers(const QStringList& stored, const QStringList& onDisk,
+                           const QStringList& ours)
+{
+    QHash<QString, int> known;
+    for (const QString& e : stored)
+        ++known[e];
+    QHash<QString, int> held;
+    for (const QString& e : ours)
+        ++held[e];
+    QStringList added;
+    for (const QString& e : onDisk) {
+        if (int& k = known[e]; k > 0)
+            --k;
+        else if (int& h = held[e]; h > 0)
+            --h;
+        else
+            added.append(e);
+    }
+    return added;
+}
+
+QStringList Merged(QStringList list, const QStringList& added)
+{
+    for (const QString& e : added)
+        list.insert(std::upper_bound(list.begin(), list.end(), e, EditList::SortsBefore), e);
+    return list;
+}
+
+QString RecoveryFileOf(const Player& p, const QString& discId)
+{
+    if (p.S.RecoveryDir.isEmpty() || discId.isEmpty())
+        return {};
+    QString name = discId;
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber())
+            c = u'_';
+    return QDir(p.S.RecoveryDir).filePath(u"unsaved-%1.ini"_s.arg(name));
+}
+
+void DropRecoveryFile(Player& p)
+{
+    if (p.S.EDLRecoveryFile.isEmpty())
+        return;
+    QFile::remove(p.S.EDLRecoveryFile);
+    p.S.EDLRecoveryFile.clear();
+}
+
+// Writes the list (and what the settings file held when it was loaded) to the disc's recovery
+// file. Returns the sentence for the error box.
+QString KeepInRecoveryFile(Player& p)
+{
+    const QString path = RecoveryFileOf(p, p.S.EDLDiscId);
+    if (path.isEmpty())
+        return {};
+    SettingsFile file(path);
+    const bool kept = file.Update([&] {
+        WriteList(file, ListSection, p.EDL.Items());
+        WriteList(file, StoredSection, p.S.EDLStoredEntries);
+    });
+    if (kept) {
+        p.S.EDLRecoveryFile = path;
+        return u"The list has been kept in \"%1\" and is offered again the next time this disc is "
+               u"read."_s.arg(path);
+    }
+    // Whatever an earlier failure left there is older than this list; the last place left is
+    // the terminal.
+    p.S.EDLRecoveryFile.clear();
+    std::fprintf(stderr, "tonewell: the Edit List of disc %s could not be saved or kept; its "
+                         "entries follow\n", qPrintable(p.S.EDLDiscId));
+    for (const QString& e : p.EDL.Items())
+        std::fprintf(stderr, "%s\n", qPrintable(e));
+    return u"It could not be kept elsewhere either (%1); its entries have been written to "
+           u"standard error."_s.arg(file.LastError());
+}
+
+// A list of this disc that an earlier save could not write, if one waits in the recovery dir.
+bool LoadRecoveredList(Player& p, const QStringList& stored)
+{
+    const QString path = RecoveryFileOf(p, p.S.DiscId);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    SettingsFile file(path);
+    const QStringList list = ReadList(file, ListSection);
+    if (list == stored) {
+        // Saved meanwhile (by another window, or by hand): nothing left to offer.
+        QFile::remove(path);
+        return false;
+    }
+    for (const QString& e : list)
+        p.EDL.Add(e);
+    p.S.EDLStoredEntries = ReadList(file, StoredSection);
+    p.S.EDLRecoveryFile = path;
+    p.S.EDLChanged = true;
+    std::fprintf(stderr, "tonewell: the Edit List of disc %s that could not be saved earlier was "
+                         "restored from \"%s\"; it is offered for saving\n",
+                 qPrintable(p.S.DiscId), qPrintable(path));
+    return true;
+}
+
+} // namespace
 
 QString EntryKey(int i)
 {
@@ -25,53 +170,71 @@ void LoadEDL(Player& p)
 {
     // A list whose save failed when its disc left is still here, unsaved. The same disc back
     // in the drive keeps it (it is newer than what the file holds); another disc's list
-    // replaces it only after it has been offered once more.
+    // replaces it only after it has been offered once more, and only once it is safe: saved,
+    // refused, or kept in the recovery file. With none of these it stays where it is.
     if (p.S.EDLKeptUnsaved) {
         p.S.EDLKeptUnsaved = false;
         if (p.S.EDLDiscId == p.S.DiscId)
             return;
-        AskSaveEDL(p);
+        if (!AskSaveEDL(p) && p.S.EDLRecoveryFile.isEmpty()) {
+            p.S.EDLKeptUnsaved = true;
+            return;
+        }
     }
     p.EDL.Clear();
-    const QString& section = p.S.DiscId;
-    int i = 0;
-    // A saved list is already in the list's order, so each Add lands at the end.
-    QString v = p.Settings.ReadSetting(section, EntryKey(i), QString());
-    while (v.size() > 1) {
-        p.EDL.Add(v);
-        ++i;
-        v = p.Settings.ReadSetting(section, EntryKey(i), QString());
-    }
-    p.S.EDLLoadedCount = i;
+    p.S.EDLRecoveryFile.clear();
+    const QStringList stored = ReadList(p.Settings, p.S.DiscId);
+    p.S.EDLLoadedCount = int(stored.size());
     p.S.EDLChanged = false;
     p.S.EDLDiscId = p.S.DiscId;
+    p.S.EDLStoredEntries = stored;
+    if (LoadRecoveredList(p, stored))
+        return;
+    // A saved list is already in the list's order, so each Add lands at the end.
+    for (const QString& e : stored)
+        p.EDL.Add(e);
 }
 
 bool AskSaveEDL(Player& p)
 {
-    const QString question = p.S.EDLLoadedCount > 0 ? u"Save changes to Edit List?"_s
-                                                    : u"Save Edit List?"_s;
     if (!p.S.EDLChanged)
         return true;
     const QString section = p.S.EDLDiscId;
     if (section.isEmpty())
         return true; // a list of no disc: nowhere to keep it (see above)
-    if (!p.Window.AskYesNo(u"CD Player"_s, question))
+    // "changes" also when the disc got a stored list since this one was loaded (another window).
+    const bool hasStored = p.S.EDLLoadedCount > 0
+        || p.Settings.ReadSetting(section, EntryKey(0), QString()).size() > 1;
+    const QString question = hasStored ? u"Save changes to Edit List?"_s : u"Save Edit List?"_s;
+    if (!p.Window.AskYesNo(u"CD Player"_s, question)) {
+        DropRecoveryFile(p);
         return true;
+    }
 
-    // The whole section in one replacement of the file: a failure leaves the file as it was.
-    const QStringList& entries = p.EDL.Items();
+    // The whole section in one replacement of the file, on what the file holds now: a failure
+    // leaves the file as it was.
+    QStringList written;
     const bool saved = p.Settings.Update([&] {
-        p.Settings.DeleteSettingsSection(section);
-        for (int i = 0; i < entries.size(); ++i)
-            p.Settings.WriteSetting(section, EntryKey(i), entries[i]);
+        const QStringList added =
+            StoredByOthers(p.S.EDLStoredEntries, ReadList(p.Settings, section), p.EDL.Items());
+        written = Merged(p.EDL.Items(), added);
+        WriteList(p.Settings, section, written);
     });
-    // The user asked for this save; when it could not be written they are told so, and the list
-    // stays changed so that the next prompt offers it again.
-    if (!saved)
-        p.Window.ShowError(u"CD Player"_s,
-                           u"The Edit List could not be saved.\n\n%1"_s.arg(p.Settings.LastError()));
-    return saved;
+    if (saved) {
+        for (const QString& e : StoredByOthers(p.EDL.Items(), written, {}))
+            p.EDL.Add(e);
+        p.S.EDLStoredEntries = written;
+        DropRecoveryFile(p);
+        return true;
+    }
+    // The user asked for this save; when it could not be written they are told so, the list
+    // stays changed so that the next prompt offers it again, and a copy waits in the recovery
+    // file in case the program closes now.
+    QString text = u"The Edit List could not be saved.\n\n%1"_s.arg(p.Settings.LastError());
+    if (const QString kept = KeepInRecoveryFile(p); !kept.isEmpty())
+        text += u"\n\n"_s + kept;
+    p.Window.ShowError(u"CD Player"_s, text);
+    return false;
 }
 
 void DiscLeft(Player& p)
@@ -85,6 +248,8 @@ void DiscLeft(Player& p)
     p.EDL.Clear();
     p.S.EDLChanged = false;
     p.S.EDLDiscId.clear();
+    p.S.EDLStoredEntries.clear();
+    p.S.EDLRecoveryFile.clear();
 }
 
 } // namespace tw

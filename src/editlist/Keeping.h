@@ -13,11 +13,13 @@ struct Player;
 QString EntryKey(int i);
 
 // Fills the list from the section of the disc just read; stops at the first missing key or a
-// value of one character or fewer.
+// value of one character or fewer. A list of this disc whose save failed earlier, waiting in
+// the recovery dir, is loaded instead, as a changed list.
 void LoadEDL(Player& p);
 // Asks "Save Edit List?" / "Save changes to Edit List?" when the list was changed; Yes rewrites
-// the disc's section. A save that cannot be written is reported, the list stays changed, and
-// false is returned: the list is then still the only copy of the user's work.
+// the disc's section, keeping entries stored there by others since the list was loaded. A save
+// that cannot be written is reported, the list stays changed and is copied to the recovery dir,
+// and false is returned.
 bool AskSaveEDL(Player& p);
 // The disc has gone: its list is offered for saving, then emptied, so that no later prompt can
 // write it, or entries made without a disc, over that disc's saved list. A list whose save

@@ -19,6 +19,35 @@ QString FromUtf8(QByteArrayView bytes)
     return decoder(bytes);
 }
 
+// Windows-1252, as older files and hand edits on other systems hold it: Latin-1 but for 0x80 to
+// 0x9F, where it has printable characters. The five bytes it leaves undefined map to the C1
+// control of the same number, as Windows itself converts them, so no byte is lost.
+QString FromWindows1252(QByteArrayView bytes)
+{
+    static constexpr char16_t High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+// How one line's bytes are read. The choice is made per line, not per value: a program of the
+// past wrote a whole line in one code page, and a line's name and value then read alike.
+enum class LineEncoding { Utf8, Windows1252 };
+
+QString Decode(QByteArrayView bytes, LineEncoding encoding)
+{
+    return encoding == LineEncoding::Utf8 ? FromUtf8(bytes) : FromWindows1252(bytes);
+}
+
 // Names match as the platform matched them: trimmed, without regard to letter case.
 QString Fold(const QString& name)
 {
@@ -40,9 +69,9 @@ bool IsQuoted(const QString& v)
     return v.size() >= 2 && v.front() == u'"' && v.back() == u'"';
 }
 
-QString DecodeValue(QByteArrayView raw)
+QString DecodeValue(QByteArrayView raw, LineEncoding encoding)
 {
-    QString v = FromUtf8(raw);
+    QString v = Decode(raw, encoding);
     qsizetype blanks = 0;
     while (blanks < v.size() && IsBlank(v.at(blanks)))
         ++blanks;
@@ -88,6 +117,7 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
         QByteArrayView body(line.text);
         if (pos == 0 && body.startsWith("\xEF\xBB\xBF"))
             body = body.sliced(3);
+        const LineEncoding encoding = body.isValidUtf8() ? LineEncoding::Utf8 : LineEncoding::Windows1252;
         qsizetype first = 0;
         while (first < body.size() && IsBlank(body.at(first)))
             ++first;
@@ -99,7 +129,7 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
             if (close >= 0)
                 name = name.first(close);
             Section section;
-            section.name = Fold(FromUtf8(name));
+            section.name = Fold(Decode(name, encoding));
             section.header = std::move(line);
             doc.m_sections.push_back(std::move(section));
             continue;
@@ -109,10 +139,10 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
         if (first < body.size() && body.at(first) == ';') {
             line.isComment = true;
         } else if (const qsizetype equals = body.indexOf('='); equals >= 0) {
-            key = Fold(FromUtf8(body.first(equals)));
+            key = Fold(Decode(body.first(equals), encoding));
             if (!key.isEmpty()) {
                 line.isEntry = true;
-                line.value = DecodeValue(body.sliced(equals + 1));
+                line.value = DecodeValue(body.sliced(equals + 1), encoding);
             }
         }
         doc.AddLine(std::move(line), key);

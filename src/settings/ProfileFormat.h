@@ -4,7 +4,8 @@
 // program did not change kept byte for byte (comments, blank lines, odd lines, line ends).
 //
 // Reading rules, for files edited by hand or damaged:
-// - the file is UTF-8; invalid sequences read as U+FFFD, NUL bytes are ordinary characters;
+// - the file is UTF-8; a line that is not valid UTF-8 is read, whole, as Windows-1252 (older
+//   files hold that), so its characters survive; NUL bytes are ordinary characters;
 // - lines end in LF or CR LF; the last line may have no line end;
 // - section and key names are trimmed and matched without regard to letter case;
 // - a line whose first non-blank character is ";" is a comment; a line without "=" is ignored;
@@ -12,8 +13,9 @@
 // - a value is everything after the first "=", its leading blanks (spaces, tabs) dropped and
 //   one pair of enclosing double quotes removed; trailing spaces are part of the value;
 // - a key repeated in a section (or in a repeated section) reads its first occurrence.
-// Writing quotes a value that would otherwise lose leading blanks or enclosing quotes, so every
-// value stored reads back as it was given.
+// Writing writes UTF-8 (a line read as Windows-1252 and not changed stays byte for byte) and
+// quotes a value that would otherwise lose leading blanks or enclosing quotes, so every value
+// stored reads back as it was given.
 
 #include <QByteArray>
 #include <QHash>

@@ -3,6 +3,15 @@
 // Windows profile format. The file is parsed once per change on disk and cached; every write
 // replaces the whole file atomically (a new file, then a rename), so a crash or a full disk
 // never leaves a half-written file and the other sections stay as they were.
+//
+// Several processes may share the file (two windows, a hand edit). Every write holds an advisory
+// lock on the file's folder while it re-reads the file, applies its changes to what is on disk
+// now and replaces the file, so a write changes only what it means to change. The lock is waited
+// for a bounded time, then the write fails with a message that says so.
+//
+// Only a regular file (or a symlink to one) of at most MaxFileSize bytes is read; anything else
+// is refused with a message on standard error and writes are refused, so a device, a FIFO or a
+// runaway file can neither hang nor exhaust the program.
 
 #include <QDateTime>
 #include <QString>
@@ -18,6 +27,10 @@ class SettingsFile {
 public:
     // A value read back is at most this many characters long.
     static constexpr int MaxValueLength = 254;
+    // A larger file is not read (some thousand discs' lists are well below it).
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+    // How long a write waits for another process's write to finish.
+    static constexpr int DefaultLockWaitMs = 5000;
 
     explicit SettingsFile(QString path);
     ~SettingsFile();
@@ -37,10 +50,14 @@ public:
     // Removes the section and all its keys; a missing section leaves the file untouched.
     bool DeleteSettingsSection(const QString& section);
 
-    // Runs changes (calls of WriteSetting and DeleteSettingsSection) against the cache only and
-    // then replaces the file once. On failure the file and the cache stay as they were before
-    // and false is returned.
+    // Runs changes (calls of WriteSetting, DeleteSettingsSection and ReadSetting) against the
+    // cache only and then replaces the file once. The changes run under the lock on a fresh
+    // reading of the file, so what they read is what is on disk now and no other process writes
+    // until the file is replaced. On failure the file and the cache stay as they were before and
+    // false is returned; when the lock cannot be had, changes do not run at all.
     bool Update(const std::function<void()>& changes);
+
+    void SetLockWait(int ms) { m_lockWaitMs = ms; }
 
     // Why the last write failed, naming the file; empty after a write that succeeded.
     QString LastError() const { return m_lastError; }
@@ -49,6 +66,7 @@ private:
     struct Cache;
     void Refresh();
     bool Commit();
+    bool Fail(const QString& reason);
     // Applies one change (true when it changed the document) and, outside a batch, writes it.
     bool Change(const std::function<bool(ProfileDocument&)>& change);
 
@@ -57,10 +75,15 @@ private:
     std::unique_ptr<Cache> m_cache;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
+    int m_lockWaitMs = DefaultLockWaitMs;
 };
 
 // Where the settings file lives: "tonewell.ini" in programDir when the file exists there or the
 // directory is writable, otherwise $XDG_CONFIG_HOME/tonewell/tonewell.ini (~/.config when unset).
 QString LocateSettingsFile(const QString& programDir);
+
+// Where state that is not a setting is kept: $XDG_STATE_HOME/tonewell (~/.local/state when the
+// variable is unset or relative). Edit lists that could not be saved wait there.
+QString LocateStateDir();
 
 } // namespace tw

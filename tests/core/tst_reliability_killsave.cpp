@@ -62,6 +62,10 @@ void SaveVersion(Player& p, EditList& edl, int version)
     p.S.EDLDiscId = Disc;
     p.S.EDLChanged = true;
     p.S.EDLLoadedCount = 1;
+    // As loading left it: what the file held for the disc, which the save then replaces.
+    p.S.EDLStoredEntries.clear();
+    for (QString v; (v = p.Settings.ReadSetting(Disc, EntryKey(int(p.S.EDLStoredEntries.size())), {})).size() > 1;)
+        p.S.EDLStoredEntries.append(v);
     AskSaveEDL(p);
 }
 

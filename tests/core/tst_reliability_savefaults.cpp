@@ -47,6 +47,10 @@ struct SavingPlayer {
         player.S.EDLDiscId = Disc;
         player.S.EDLChanged = true;
         player.S.EDLLoadedCount = 1;
+        // As loading left it: what the file held for the disc, which the save then replaces.
+        player.S.EDLStoredEntries.clear();
+        for (QString v; (v = settings.ReadSetting(Disc, EntryKey(int(player.S.EDLStoredEntries.size())), {})).size() > 1;)
+            player.S.EDLStoredEntries.append(v);
     }
 };
 

@@ -425,8 +425,8 @@ void TestSettings::damagedFileReadsWhatItCan_data()
                                         << u"12"_s;
     QTest::newRow("invalid UTF-8 in another key")
         << QByteArray("[Window]\nY=\xC3\x28\xA0\xA1\nX=12\n") << u"12"_s;
-    QTest::newRow("invalid UTF-8 in the value")
-        << QByteArray("[Window]\nX=1\xFF" "2\n") << u"1\uFFFD2"_s;
+    QTest::newRow("invalid UTF-8 in the value reads as Windows-1252")
+        << QByteArray("[Window]\nX=1\xFF" "2\n") << u"1\u00FF2"_s;
     QTest::newRow("100,000-character line")
         << QByteArray("[Window]\nY=" + QByteArray(100000, '7') + "\nX=12\n") << u"12"_s;
     QTest::newRow("100,000-character line without equals")

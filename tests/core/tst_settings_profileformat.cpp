@@ -99,8 +99,25 @@ void TestProfileFormat::readsValue_data()
         << Bytes("[A]\nj=\0\0\0\nk=1\n") << u"A"_s << u"k"_s << true << u"1"_s;
     QTest::newRow("NUL inside the value")
         << Bytes("[A]\nk=a\0b\n") << u"A"_s << u"k"_s << true << u"a\0b"_s;
-    QTest::newRow("invalid UTF-8 reads as replacement")
-        << QByteArray("[A]\nk=a\xFF\xC3z\n") << u"A"_s << u"k"_s << true << u"a\uFFFD\uFFFDz"_s;
+    QTest::newRow("a line not in UTF-8 reads as Windows-1252")
+        << QByteArray("[A]\nk=a\xFF\xC3z\n") << u"A"_s << u"k"_s << true << u"a\u00FF\u00C3z"_s;
+    QTest::newRow("Windows-1252 letters")
+        << QByteArray("[A]\nk=caf\xE9 \xC0 la cr\xE8me\n") << u"A"_s << u"k"_s << true
+        << u"caf\u00E9 \u00C0 la cr\u00E8me"_s;
+    QTest::newRow("Windows-1252 signs between 0x80 and 0x9F")
+        << QByteArray("[A]\nk=\x80 \x93q\x94 \x85 \x8A\x9F\n") << u"A"_s << u"k"_s << true
+        << u"\u20AC \u201Cq\u201D \u2026 \u0160\u0178"_s;
+    QTest::newRow("bytes Windows-1252 leaves undefined keep their number")
+        << QByteArray("[A]\nk=\x81\x8D\x8F\x90\x9D\n") << u"A"_s << u"k"_s << true
+        << u"\u0081\u008D\u008F\u0090\u009D"_s;
+    QTest::newRow("per line: a UTF-8 line beside a Windows-1252 line")
+        << QByteArray("[A]\nj=caf\xE9\nk=caf\xC3\xA9 \xE2\x82\xAC\n") << u"A"_s << u"k"_s << true
+        << u"caf\u00E9 \u20AC"_s;
+    QTest::newRow("per line: one bad byte makes the whole line Windows-1252")
+        << QByteArray("[A]\nk=caf\xC3\xA9 \xE9\n") << u"A"_s << u"k"_s << true
+        << u"caf\u00C3\u00A9 \u00E9"_s;
+    QTest::newRow("Windows-1252 section name")
+        << QByteArray("[Caf\xE9]\nk=1\n") << u"caf\u00C9"_s << u"k"_s << true << u"1"_s;
     QTest::newRow("binary garbage before a section")
         << Bytes("\x01\x02\xFE\xFF\x00[\x7F]]]==\n[A]\nk=1\n") << u"A"_s << u"k"_s
         << true << u"1"_s;
