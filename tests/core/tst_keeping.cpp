@@ -10,6 +10,8 @@
 #include "editlist/Keys.h"
 #include "editlist/Marks.h"
 
+#include "device/Disc.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -87,6 +89,11 @@ private Q_SLOTS:
     void failedSaveIsReportedAndOfferedAgain();
     void failedSaveWhenTheDiscLeavesKeepsTheList();
     void keptListIsOfferedAgainBeforeAnotherDiscsList();
+    void listWhoseSaveFailsTwiceWaitsForItsDisc();
+    void entriesStoredElsewhereSinceLoadingAreKept_data();
+    void entriesStoredElsewhereSinceLoadingAreKept();
+    void twoWindowsOnOneDiscKeepBothLists();
+    void windows1252EntrySurvivesASave();
 };
 
 void TestKeeping::entryKeyHasAtLeastThreeDigits_data()
@@ -455,6 +462,176 @@ void TestKeeping::keptListIsOfferedAgainBeforeAnotherDiscsList()
     QCOMPARE(f.edl.Count(), 0);
     QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
     QVERIFY(!p.S.EDLChanged);
+}
+
+void TestKeeping::listWhoseSaveFailsTwiceWaitsForItsDisc()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
+    f.window.captionBox = u"twice failed"_s;
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    const QString id = p.S.DiscId;
+    f.device.OpenDoor();
+    u.Passes(2); // Yes, and the save fails: kept
+
+    // Another disc: the kept list is offered again, and that save fails too.
+    f.device.InsertDisc(EvenDisc(4));
+    u.Passes(1);
+    QCOMPARE(f.window.questions.size(), 2);
+    QCOMPARE(f.window.errors.size(), 2);
+    const QString recovery = QDir(p.S.RecoveryDir).filePath(u"unsaved-%1.ini"_s.arg(id));
+    QVERIFY2(f.window.errors[1].contains(recovery), qPrintable(f.window.errors[1]));
+    QVERIFY(QFile::exists(recovery));
+    // The new disc has its own (empty) list; the failed one waits for its disc.
+    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
+    QCOMPARE(f.edl.Count(), 0);
+
+    // The place becomes writable; the first disc comes back: its list is there, changed, and
+    // the disc leaving saves it.
+    QVERIFY(u.MakeWritable());
+    f.device.OpenDoor();
+    u.Passes(2);
+    QCOMPARE(f.window.questions.size(), 2); // the new disc's list was not changed
+    f.device.InsertDisc(ThreeTrackDisc());
+    u.Passes(1);
+    QCOMPARE(p.S.DiscId, id);
+    QCOMPARE(f.edl.Items(), list);
+    QVERIFY(p.S.EDLChanged);
+    f.device.OpenDoor();
+    u.Passes(2);
+    QCOMPARE(f.window.questions.size(), 3);
+    QCOMPARE(f.window.errors.size(), 2);
+    QCOMPARE(StoredList(u.settings.Path(), id), list);
+    QVERIFY(!QFile::exists(recovery));
+}
+
+void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept_data()
+{
+    QTest::addColumn<QStringList>("stored");    // the disc's section when the list is loaded
+    QTest::addColumn<QStringList>("elsewhere"); // the section as someone else leaves it later
+    QTest::addColumn<QStringList>("added");     // by the user in this window
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QStringList>("expected");  // in the file and in the window after Yes
+    QTest::newRow("a hand edit adds an entry")
+        << QStringList{Entry(1)} << QStringList{Entry(1), Entry(3)} << QStringList{Entry(2)}
+        << QStringList() << QStringList{Entry(1), Entry(2), Entry(3)};
+    QTest::newRow("another window saved a list of its own first")
+        << QStringList() << QStringList{Entry(4), Entry(1)} << QStringList{Entry(2)}
+        << QStringList() << QStringList{Entry(1), Entry(2), Entry(4)};
+    QTest::newRow("both stored the same entry: once")
+        << QStringList() << QStringList{Entry(1)} << QStringList{Entry(1), Entry(2)}
+        << QStringList() << QStringList{Entry(1), Entry(2)};
+    QTest::newRow("an entry the user deleted stays deleted")
+        << QStringList{Entry(1), Entry(2)} << QStringList{Entry(1), Entry(2)} << QStringList()
+        << QStringList{Entry(1)} << QStringList{Entry(2)};
+    QTest::newRow("an entry deleted elsewhere but held here stays")
+        << QStringList{Entry(1), Entry(2)} << QStringList{Entry(2)} << QStringList{Entry(3)}
+        << QStringList() << QStringList{Entry(1), Entry(2), Entry(3)};
+}
+
+void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, deleted);
+    QFETCH(QStringList, expected);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    const auto writeSection = [&](const QStringList& entries) {
+        SettingsFile other(f.settings->Path());
+        QVERIFY(other.Update([&] {
+            other.DeleteSettingsSection(id);
+            for (int i = 0; i < entries.size(); ++i)
+                other.WriteSetting(id, EntryKey(i), entries[i]);
+        }));
+    };
+    writeSection(stored);
+    LoadEDL(*f.player);
+    QCOMPARE(f.edl.Items(), stored);
+
+    writeSection(elsewhere);
+    for (const QString& e : added)
+        f.edl.Add(e);
+    for (const QString& e : deleted)
+        f.edl.RemoveAt(int(f.edl.Items().indexOf(e)));
+    f.player->S.EDLChanged = true;
+    QVERIFY(AskSaveEDL(*f.player));
+
+    QCOMPARE(StoredList(f.settings->Path(), id), expected);
+    QCOMPARE(f.edl.Items(), expected);
+    // A second save after that changes nothing more.
+    QVERIFY(AskSaveEDL(*f.player));
+    QCOMPARE(StoredList(f.settings->Path(), id), expected);
+}
+
+void TestKeeping::twoWindowsOnOneDiscKeepBothLists()
+{
+    PlayerFixture a;
+    a.OpenWith(ThreeTrackDisc());
+    // A second window on the same disc and the same settings file.
+    SimulatedDevice device;
+    FakeWindow window;
+    SettingsFile settings(a.settings->Path());
+    EditList edl;
+    Player b{{}, device, window, settings, edl, a.dir.path()};
+    device.InsertDisc(ThreeTrackDisc());
+    device.Command(u"Open");
+    b.S.Loaded = true;
+    ReadTOC(b);
+    QCOMPARE(b.S.DiscId, a.player->S.DiscId);
+
+    a.window.captionBox = u"A one"_s;
+    StoreEntry(*a.player);
+    window.captionBox = u"B one"_s;
+    StoreEntry(b);
+    const QString stored = a.edl.Items().constFirst();
+
+    AskSaveEDL(*a.player);
+    AskSaveEDL(b);
+
+    QCOMPARE(a.window.questions, QStringList{AskNew});
+    // B is told the disc has a stored list now, and the save keeps it.
+    QCOMPARE(window.questions, QStringList{AskChanges});
+    const QStringList both = StoredList(a.settings->Path(), b.S.DiscId);
+    QCOMPARE(both.size(), 2);
+    QVERIFY(both.contains(stored));
+    QCOMPARE(edl.Items(), both);
+}
+
+void TestKeeping::windows1252EntrySurvivesASave()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    // As an older program wrote it: Windows-1252, CR LF.
+    const QByteArray legacy = "[01] 00:10.0 - [01] 00:20.0     caf\xE9 cr\xE8me \x93" "live\x94";
+    const QString read = u"[01] 00:10.0 - [01] 00:20.0     caf\u00E9 cr\u00E8me \u201Clive\u201D"_s;
+    {
+        QFile file(f.settings->Path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Window]\r\nX=795\r\n[" + id.toLatin1() + "]\r\n000=" + legacy + "\r\n");
+    }
+    LoadEDL(*f.player);
+    QCOMPARE(f.edl.Items(), QStringList{read});
+
+    f.window.captionBox = u"new"_s;
+    StoreEntry(*f.player);
+    QVERIFY(AskSaveEDL(*f.player));
+
+    const QStringList stored = StoredList(f.settings->Path(), id);
+    QCOMPARE(stored.size(), 2);
+    QVERIFY(stored.contains(read));
+    // Written back as UTF-8.
+    const QByteArray bytes = FileBytes(f.settings->Path());
+    QVERIFY(bytes.contains(read.toUtf8()));
+    QVERIFY(!bytes.contains("\xEF\xBF\xBD"));
 }
 
 QTEST_GUILESS_MAIN(TestKeeping)

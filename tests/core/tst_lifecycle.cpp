@@ -3,8 +3,12 @@
 #include "PlayerFixture.h"
 
 #include "app/Lifecycle.h"
+#include "editlist/Editing.h"
+#include "editlist/Keeping.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +25,30 @@ private Q_SLOTS:
     void shutdownGeometry_data();
     void shutdownGeometry();
     void shutdownAsksThenClosesThenWritesInOrder();
+    void listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart_data();
+    void listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart();
 };
+
+namespace {
+
+// One run of the program: its own device, window and list over a settings file and a state
+// folder that outlive it.
+struct Run {
+    SimulatedDevice device;
+    FakeWindow window;
+    SettingsFile settings;
+    EditList edl;
+    Player p;
+    Run(const QString& settingsPath, const QString& stateDir)
+        : settings(settingsPath)
+        , p{{}, device, window, settings, edl, QString()}
+    {
+        p.S.RecoveryDir = stateDir;
+        device.InsertDisc(ThreeTrackDisc());
+    }
+};
+
+} // namespace
 
 void TestLifecycle::startupGeometry_data()
 {
@@ -158,6 +185,61 @@ void TestLifecycle::shutdownAsksThenClosesThenWritesInOrder()
     // A second close request does nothing more.
     Shutdown(*f.player);
     QCOMPARE(f.window.questions.size(), 1);
+}
+
+void TestLifecycle::listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("saveAtNextClose");
+    QTest::newRow("saved the next time") << true;
+    QTest::newRow("refused the next time") << false;
+}
+
+void TestLifecycle::listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart()
+{
+    QFETCH(bool, saveAtNextClose);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"tonewell.ini"_s);
+    const QString state = dir.filePath(u"state/tonewell"_s);
+    // Cannot be replaced, not even by root.
+    QVERIFY(QDir(dir.path()).mkdir(u"tonewell.ini"_s));
+
+    QStringList list;
+    QString discId;
+    {
+        Run first(path, state);
+        QVERIFY(Startup(first.p));
+        first.window.captionBox = u"worth keeping"_s;
+        StoreEntry(first.p);
+        list = first.edl.Items();
+        discId = first.p.S.DiscId;
+        Shutdown(first.p);
+        QCOMPARE(first.window.questions, QStringList{u"CD Player|Save Edit List?"_s});
+        QCOMPARE(first.window.errors.size(), 1);
+        const QString& error = first.window.errors[0];
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(error.contains(state), qPrintable(error)); // says where the list went
+    }
+    QCOMPARE(QDir(state).entryList(QDir::Files).size(), 1);
+
+    QVERIFY(QDir(dir.path()).rmdir(u"tonewell.ini"_s));
+    Run next(path, state);
+    QVERIFY(Startup(next.p));
+    QCOMPARE(next.edl.Items(), list);
+    QVERIFY(next.p.S.EDLChanged);
+    next.window.answerYes = saveAtNextClose;
+    Shutdown(next.p);
+    QCOMPARE(next.window.questions, QStringList{u"CD Player|Save Edit List?"_s});
+    QVERIFY2(next.window.errors.isEmpty(), qPrintable(next.window.errors.join(u'\n')));
+    QStringList stored;
+    for (QString v; (v = SettingsFile(path).ReadSetting(discId, EntryKey(int(stored.size())), {})).size() > 1;)
+        stored.append(v);
+    QCOMPARE(stored, saveAtNextClose ? list : QStringList());
+    // Saved or refused, it is not offered again.
+    QCOMPARE(QDir(state).entryList(QDir::Files), QStringList());
+    Run third(path, state);
+    QVERIFY(Startup(third.p));
+    QVERIFY(!third.p.S.EDLChanged);
 }
 
 QTEST_GUILESS_MAIN(TestLifecycle)

@@ -230,6 +230,11 @@ private Q_SLOTS:
     void largeListRoundTrips();
     void locateSettingsFile_data();
     void locateSettingsFile();
+    void oddFilesAreRefusedWithoutHanging_data();
+    void oddFilesAreRefusedWithoutHanging();
+    void symlinkToARegularFileIsWrittenThrough();
+    void replacementKeepsOwnerAndMode();
+    void readOnlyFolderIsNamedAsTheProblem();
 
 private:
     // A fresh directory for each test function and row.
@@ -735,6 +740,97 @@ void TestSettings::locateSettingsFile()
                         .replace(u"{dir}"_s, dir)
                         .replace(u"{xdg}"_s, xdgDir)
                         .replace(u"{home}"_s, home));
+}
+
+void TestSettings::oddFilesAreRefusedWithoutHanging_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a part of the message
+    QTest::newRow("symlink to /dev/zero") << u"/dev/zero"_s << u"a character device, not a regular file"_s;
+    QTest::newRow("symlink to /dev/urandom") << u"/dev/urandom"_s << u"a character device, not a regular file"_s;
+    QTest::newRow("FIFO") << u"fifo"_s << u"a FIFO (named pipe), not a regular file"_s;
+    QTest::newRow("sparse file larger than the limit") << u"huge"_s << u"larger than 16 MiB"_s;
+}
+
+void TestSettings::oddFilesAreRefusedWithoutHanging()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray where = QFile::encodeName(m_path);
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(where.constData(), 0600), 0);
+    } else if (kind == u"huge"_s) {
+        WriteBytes(m_path, "[Window]\nX=1\n");
+        QCOMPARE(::truncate(where.constData(), SettingsFile::MaxFileSize + 1), 0);
+    } else {
+        QVERIFY(QFile::link(kind, m_path));
+    }
+    // The guard: reading a FIFO blocks for ever, reading /dev/zero ends in bad_alloc. Either
+    // ends this test program (SIGALRM) instead of hanging the run.
+    ::alarm(20);
+    SettingsFile settings(m_path);
+    QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, u"795"_s), u"795"_s);
+    QVERIFY(!settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s));
+    ::alarm(0);
+    const QString error = settings.LastError();
+    QVERIFY2(error.contains(m_path) && error.contains(reason), qPrintable(error));
+    // Left as it was.
+    const QFileInfo info(m_path);
+    QCOMPARE(info.isSymLink(), kind.startsWith(u'/'));
+    if (kind == u"huge"_s)
+        QCOMPARE(info.size(), SettingsFile::MaxFileSize + 1);
+}
+
+void TestSettings::symlinkToARegularFileIsWrittenThrough()
+{
+    const QString real = Dir().filePath(u"real.ini"_s);
+    WriteBytes(real, "[Window]\nX=1\n");
+    QVERIFY(QFile::link(real, m_path));
+    SettingsFile settings(m_path);
+    QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, QString()), u"1"_s);
+    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s), qPrintable(settings.LastError()));
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(ReadBytes(real), QByteArray("[Window]\nX=2\n"));
+}
+
+void TestSettings::replacementKeepsOwnerAndMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to give the file to another user");
+    WriteBytes(m_path, "[Window]\nX=1\n");
+    const QByteArray where = QFile::encodeName(m_path);
+    const uid_t user = 65534; // nobody
+    const gid_t group = 65534;
+    QCOMPARE(::chown(where.constData(), user, group), 0);
+    QCOMPARE(::chmod(where.constData(), 0640), 0);
+    const ino_t before = IdentityOf(m_path).inode;
+
+    SettingsFile settings(m_path);
+    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s), qPrintable(settings.LastError()));
+    struct stat info {};
+    QCOMPARE(::stat(where.constData(), &info), 0);
+    QVERIFY(info.st_ino != before); // a new file replaced it
+    QCOMPARE(info.st_uid, user);
+    QCOMPARE(info.st_gid, group);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Window]\nX=2\n"));
+}
+
+void TestSettings::readOnlyFolderIsNamedAsTheProblem()
+{
+    WriteBytes(m_path, "[Window]\nX=1\n");
+    SettingsFile settings(m_path);
+    QString error;
+    {
+        ReadOnlyDir readOnly(Dir().path());
+        if (!readOnly.Works())
+            QSKIP("cannot make a directory read-only here");
+        QVERIFY(QFileInfo(m_path).isWritable() || ::geteuid() == 0);
+        QVERIFY(!settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s));
+        error = settings.LastError();
+    }
+    QVERIFY2(error.contains(u"the folder \"%1\" is not writable"_s.arg(Dir().path())), qPrintable(error));
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Window]\nX=1\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

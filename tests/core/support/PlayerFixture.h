@@ -33,6 +33,7 @@ struct PlayerFixture {
     EditList edl;
     std::unique_ptr<Player> player;
 
+    // The settings file is dir/tonewell.ini; the recovery dir is dir/state/tonewell.
     PlayerFixture();
 
     // Opens the device (no start-up sequence), loads disc and reads it as start-up would.
