@@ -78,7 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QStringView start = EntryStartText(text);
     const QStringView end = EntryEndText(text);
-    if (start.size() > 12 || end.size() > 12 || EntryTimes(text).size() > EntryTimesLength)
+    // A time text is 12 columns, or the wide form of a long track: "[tt]", a sign, at most
+    // eight digits of minutes and ":ss.t".
+    constexpr qsizetype WidestTime = 4 + 1 + 8 + 5;
+    if (start.size() > WidestTime || end.size() > WidestTime
+        || EntryTimes(text).size() > 2 * WidestTime + 3)
         Fail("a column is wider than the layout", text);
     const QString caption = EntryCaption(text);
     if (caption.size() > text.size())
@@ -90,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!std::isfinite(ms))
             Fail("a time read is not finite", field.toString());
         // The result comes from this disc's table: a track start (at most the disc's length)
-        // plus or minus what the columns can hold: 999 minutes and 9999.999 seconds.
-        if (std::fabs(ms) > double(toc.DiscLength) + 999.0 * 60000.0 + 9999999.0)
+        // plus or minus what the columns can hold: eight digits of minutes and 9999.999 seconds.
+        if (std::fabs(ms) > double(toc.DiscLength) + 99999999.0 * 60000.0 + 9999999.0)
             Fail("a time read lies far outside the disc", field.toString());
     }
 
     // A rebuilt entry keeps its parts.
-    const QString rebuilt = MakeEntry(start.toString().leftJustified(12, u' ', true),
-                                      end.toString().leftJustified(12, u' ', true), looped, caption);
+    const QString rebuilt = MakeEntry(start.toString().leftJustified(12, u' '),
+                                      end.toString().leftJustified(12, u' '), looped, caption);
     if (EntryIsLooped(rebuilt) != looped || EntryCaption(rebuilt) != caption)
         Fail("an entry made from its parts reads back differently", text);
 

@@ -67,17 +67,35 @@ void ReadTOC(Player& p)
         return;
     }
 
-    // The table is filled first and TrackCount set last, so a read that fails half way never
-    // leaves a half-read table standing as a disc.
-    toc.DiscLength = length;
+    // The back ends refuse a layout longer than MaxDiscMs; a device that reports one all the
+    // same, or tracks out of order or outside the disc, gets no table: every time text, ruler
+    // stretch and sum of two times relies on starts that rise within a bounded length.
+    // (A track of a file shorter than a millisecond starts where the disc ends; that is no
+    // fault of the table.)
     QList<TimeMs> starts;
     starts.reserve(tracks);
-    for (int i = 1; i <= tracks; ++i) {
+    bool usable = qint64(length) <= MaxDiscMs;
+    if (usable)
+        toc.DiscLength = length;
+    for (int i = 1; usable && i <= tracks; ++i) {
         p.CD.SetTrack(i);
         const TimeMs start = p.CD.TrackPosition();
-        toc.SetTrackStart(i, start);
+        usable = start >= 0 && start <= length && (starts.isEmpty() || start >= starts.last());
         starts.append(start);
     }
+    if (!usable) {
+        toc.DiscLength = 1000;
+        toc.SetTrackStart(1, toc.DiscLength);
+        if (!S.EmptyDiscShown)
+            p.Window.SetCaption(u"No Disc"_s);
+        S.EmptyDiscShown = true;
+        return;
+    }
+
+    // The table is filled first and TrackCount set last, so a read that fails half way never
+    // leaves a half-read table standing as a disc.
+    for (int i = 1; i <= tracks; ++i)
+        toc.SetTrackStart(i, starts[i - 1]);
     toc.SetTrackStart(tracks + 1, length);
     toc.TrackCount = tracks;
     S.EmptyDiscShown = false;

@@ -18,6 +18,15 @@ TimeMs RoundTime(double ms)
     return TimeMs(r);
 }
 
+QString DiscTooLongReason(qint64 totalMs)
+{
+    if (totalMs <= MaxDiscMs)
+        return QString();
+    // Whole hours, rounded up, so a disc just past the limit never reads "200 hours long".
+    const qint64 hours = (totalMs + 3599999) / 3600000;
+    return QStringLiteral("%1 hours, more than the %2 hours a disc may last").arg(hours).arg(MaxDiscHours);
+}
+
 int TrackOf(const TrackTable& toc, double t)
 {
     int i = 1;

@@ -2,6 +2,7 @@
 // What is known of the disc in the drive: its length and where each track begins.
 // Filled by ReadTOC; read by the time texts, the ruler and the clipboard copy.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -10,6 +11,17 @@ namespace tw {
 
 // A time value: milliseconds from the start of the disc, in the drive's own addressing.
 using TimeMs = qint32;
+
+// The longest disc the program opens: 200 hours. A time value holds about 596 hours, so the sum
+// or difference of any two times on a disc (a view, a mark and a track start, a jump) stays far
+// inside it; every back end refuses a longer layout before a single time is narrowed, and the
+// table of contents refuses one a device reports all the same.
+inline constexpr int MaxDiscHours = 200;
+inline constexpr qint64 MaxDiscMs = qint64(MaxDiscHours) * 3600000;
+
+// Why a layout of totalMs is refused ("612 hours, more than the 200 hours a disc may last"), or
+// empty when it fits.
+QString DiscTooLongReason(qint64 totalMs);
 
 // Rounds a fractional time to the nearest millisecond, an exact half to the even neighbour,
 // saturating at the limits of a time value.

@@ -10,12 +10,14 @@ namespace tw {
 
 void StoreEntry(Player& p)
 {
-    // The caption box is limited to MaxCaptionLength in the window; a longer caption that
-    // reaches here anyway is cut the same way, so that no entry is longer than a settings read
-    // gives back and the entry saved is the entry loaded.
-    const QString caption = p.Window.CaptionBoxText().left(MaxCaptionLength());
-    const QString text = MakeEntry(TimeTextTenths(p.S.Toc, p.S.StartMark),
-                                   TimeTextTenths(p.S.Toc, p.S.EndMark), p.S.Looping, caption);
+    // The caption box holds one line of at most MaxCaptionLength characters; a caption that
+    // reaches here anyway (set by a program, or a line break the box did not see) is made one
+    // line and cut on a character boundary the same way, so that no entry is longer than a
+    // settings read gives back and the entry saved is the entry loaded. Times of a long track
+    // are wider and leave the caption that much less room.
+    const QString text = MakeStoredEntry(TimeTextTenths(p.S.Toc, p.S.StartMark),
+                                         TimeTextTenths(p.S.Toc, p.S.EndMark), p.S.Looping,
+                                         p.Window.CaptionBoxText());
 
     // The same times replace an entry whatever its flag and caption.
     const QStringView times = EntryTimes(text);

@@ -14,9 +14,13 @@ namespace {
 //                                    a drive may report a position in the lead-in pause)
 //   "[tt]mmm:ss"    "[tt]mmm:ss.t"   100 to 999 minutes into a track (a long file of a CUE sheet)
 // Column 5, a blank in the usual case, carries the sign or the hundreds of the minutes, so the
-// seconds stay in columns 9 to 12 and the edit-list columns hold. Only a negative time of 100
-// minutes or more, or a positive one of 1000 minutes or more, takes more columns: no disc the
-// drive can read comes near either.
+// seconds stay in columns 9 to 12 and the edit-list columns hold.
+//
+// A track of 1000 minutes or more (an audiobook kept as one file) and a negative time of 100
+// minutes or more take one column for each further digit of the minutes: "[01]1160:04.9". These
+// wide texts hold a digit in column 8, where every 12-column text holds its ':', and that is how
+// the reader (and the edit-list entry that holds one) tells them apart. The minutes are bounded:
+// no disc is opened that is longer than MaxDiscHours.
 struct RelativeParts {
     int Track = 1;
     bool Negative = false;
@@ -132,9 +136,44 @@ QString ClockText(qint64 ms)
            + QString::number(tenths % 10);
 }
 
+namespace {
+
+// The wide form: "[tt]", an optional '-', the minutes, then ":ss.t". Returns the length of such
+// a text at the start of text when it is wider than 12 columns, else 0. The minutes' digits are
+// bounded so that a hand-edited run of digits cannot overflow the sum.
+qsizetype WideTimeTextLength(QStringView text)
+{
+    constexpr qsizetype MaxMinuteDigits = 8;
+    if (text.size() < 13 || text[0] != u'[' || text[3] != u']')
+        return 0;
+    qsizetype i = 4;
+    const bool negative = text[i] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype firstDigit = i;
+    while (i < text.size() && IsAsciiDigit(text[i]) && i - firstDigit < MaxMinuteDigits + 1)
+        ++i;
+    const qsizetype digits = i - firstDigit;
+    if (digits < (negative ? 3 : 4) || digits > MaxMinuteDigits)
+        return 0;
+    if (i + 5 > text.size() || text[i] != u':' || !IsAsciiDigit(text[i + 1])
+        || !IsAsciiDigit(text[i + 2]) || text[i + 3] != u'.' || !IsAsciiDigit(text[i + 4]))
+        return 0;
+    return i + 5;
+}
+
+} // namespace
+
+qsizetype TimeTextLength(QStringView text)
+{
+    const qsizetype wide = WideTimeTextLength(text);
+    return wide > 0 ? wide : 12;
+}
+
 // Columns (1-based): track 2-3, minutes 6-7, seconds 9-12. Column 5 is read only for the two
 // forms TimeTextTenths writes there: '-' for a time before its track's start, a digit for the
-// hundreds of the minutes. Every text the usual form makes has a blank there.
+// hundreds of the minutes. Every text the usual form makes has a blank there. A wide text (see
+// above) is read by its own shape instead: all of its minutes, then the four columns of seconds.
 //
 // The edit list is kept as text in the settings file, which a user may edit or carry to another
 // disc, so the track field may name no track of this disc. It is clamped into 1 .. TrackCount + 1:
@@ -151,9 +190,16 @@ double TimeFromText(const TrackTable& toc, QStringView text)
 
     const QChar column5 = text.size() > 4 ? text[4] : QChar(u' ');
     const bool negative = column5 == u'-';
-    const qint64 minutes = IsAsciiDigit(column5) ? ReadField(text, 4, 3, false)
-                                                 : ReadField(text, 5, 2, false);
-    const qint64 thousandths = ReadField(text, 8, 4, true);
+    qint64 minutes = 0;
+    qint64 thousandths = 0;
+    if (const qsizetype wide = WideTimeTextLength(text); wide > 0) {
+        const qsizetype first = negative ? 5 : 4;
+        minutes = ReadField(text, first, wide - 5 - first, false);
+        thousandths = ReadField(text, wide - 4, 4, true);
+    } else {
+        minutes = IsAsciiDigit(column5) ? ReadField(text, 4, 3, false) : ReadField(text, 5, 2, false);
+        thousandths = ReadField(text, 8, 4, true);
+    }
 
     // Whole milliseconds, summed in integers: exact, and far inside the range of a double.
     const qint64 within = 60000 * minutes + thousandths;

@@ -17,6 +17,10 @@ QString ClockText(qint64 ms);
 // The inverse of TimeTextTenths, read by fixed columns; never fails and never reads outside
 // the track table. The result may carry a fraction of a millisecond.
 double TimeFromText(const TrackTable& toc, QStringView text);
+// How many characters the time text at the start of text takes: 12 for every text of the usual
+// width (and for any text not made by TimeTextTenths), more for the wide form that a track of
+// 1000 minutes or more needs ("[01]1160:04.9"), which holds a digit where the others hold ':'.
+qsizetype TimeTextLength(QStringView text);
 
 // The whole disc spans 0 .. 10000 ruler units in every view.
 inline double RulerUnitOf(const TrackTable& toc, double t) { return 10000.0 * t / toc.DiscLength; }

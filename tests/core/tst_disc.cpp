@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace tw;
 
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void sameDiscReadTwiceGivesSameId();
     void failedTrackReadLeavesNoHalfTable();
     void moreThan99TracksAreCut();
+    void tableThatCannotBeShownIsRefused_data();
+    void tableThatCannotBeShownIsRefused();
 };
 
 void TestDisc::trackSumFoldsStartsIntoDiscId_data()
@@ -173,6 +177,42 @@ void TestDisc::moreThan99TracksAreCut()
     f.OpenWith(EvenDisc(120));
     QCOMPARE(f.player->S.Toc.TrackCount, 99);
     QCOMPARE(f.player->S.Toc.TrackStart(100), f.player->S.Toc.DiscLength);
+}
+
+// What a device reports is checked before it becomes the table every time text and sum relies
+// on: a disc past the longest one the program opens, or starts out of order or past the end (a
+// back end whose times stuck at the largest value), is shown as no disc, not as tracks of no
+// length.
+void TestDisc::tableThatCannotBeShownIsRefused_data()
+{
+    QTest::addColumn<QList<TimeMs>>("starts");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("tracks"); // 0: refused
+
+    const TimeMs stuck = std::numeric_limits<TimeMs>::max();
+    QTest::newRow("the longest disc") << QList<TimeMs>{2000, 72002000} << MaxDiscMs << 2;
+    QTest::newRow("one ms longer") << QList<TimeMs>{2000, 72002000} << MaxDiscMs + 1 << 0;
+    QTest::newRow("stuck at the largest time") << QList<TimeMs>{2000, stuck, stuck} << qint64(stuck) << 0;
+    QTest::newRow("starts out of order") << QList<TimeMs>{2000, 400000, 185000} << qint64(600000) << 0;
+    QTest::newRow("start past the end") << QList<TimeMs>{2000, 700000} << qint64(600000) << 0;
+}
+
+void TestDisc::tableThatCannotBeShownIsRefused()
+{
+    QFETCH(QList<TimeMs>, starts);
+    QFETCH(qint64, length);
+    QFETCH(int, tracks);
+    PlayerFixture f;
+    f.OpenWith({starts, TimeMs(length)});
+    QCOMPARE(f.player->S.Toc.TrackCount, tracks);
+    if (tracks == 0) {
+        QCOMPARE(f.window.Caption(), u"No Disc"_s);
+        QCOMPARE(f.player->S.Toc.DiscLength, 1000);
+        QVERIFY(f.edl.Items().isEmpty());
+        return;
+    }
+    QCOMPARE(f.player->S.Toc.DiscLength, TimeMs(length));
+    QCOMPARE(f.player->S.EndMark, TimeMs(length));
 }
 
 QTEST_GUILESS_MAIN(TestDisc)

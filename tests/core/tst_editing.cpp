@@ -5,8 +5,11 @@
 #include "editlist/Editing.h"
 #include "editlist/Entry.h"
 #include "editlist/Keeping.h"
+#include "editlist/Looping.h"
 #include "editlist/Marks.h"
+#include "timeline/TimeText.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +46,9 @@ private Q_SLOTS:
     void storeTakesSortedPlaceAndSelectsIt();
     void storeLeavesMarksAndLoopState();
     void storeCutsCaptionThatWouldNotSurviveLoading();
+    void longRecordingEntryPlaysBackItsPassage_data();
+    void longRecordingEntryPlaysBackItsPassage();
+    void storedCaptionIsWhatReloads();
     void deleteSelectsEntryThatTookThePlace_data();
     void deleteSelectsEntryThatTookThePlace();
     void clearEmptiesListAndMarksItChanged_data();
@@ -184,6 +190,86 @@ void TestEditing::storeCutsCaptionThatWouldNotSurviveLoading()
 
     // What was stored is what comes back.
     const QStringList stored = f.edl.Items();
+    AskSaveEDL(*f.player);
+    LoadEDL(*f.player);
+    QCOMPARE(f.edl.Items(), stored);
+}
+
+// A 20-hour recording as one track, then a short second track: every passage stored, kept in
+// the settings file and read back at the next start plays the marks it was stored with, and the
+// mark label, the entry and its caption agree.
+void TestEditing::longRecordingEntryPlaysBackItsPassage_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("looping");
+    QTest::addColumn<QString>("times"); // the entry's times as stored
+
+    constexpr int Min = 60000;
+    QTest::newRow("start of the book to 1160 minutes")
+        << 2000 << 2000 + 1160 * Min + 4900 << false << u"[01] 00:00.0 - [01]1160:04.9"_s;
+    QTest::newRow("looped chapter past 16 hours")
+        << 2000 + 1000 * Min << 2000 + 1012 * Min + 30000 << true << u"[01]1000:00.0 - [01]1012:30.0"_s;
+    QTest::newRow("from 999 minutes across 1000") << 2000 + 999 * Min + 59900 << 2000 + 1000 * Min + 100
+                                                  << false << u"[01]999:59.9 - [01]1000:00.1"_s;
+    QTest::newRow("end of the book into the next track")
+        << 2000 + 1199 * Min << 2000 + 1200 * Min + 10000 << true << u"[01]1199:00.0 - [02] 00:10.0"_s;
+}
+
+void TestEditing::longRecordingEntryPlaysBackItsPassage()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(bool, looping);
+    QFETCH(QString, times);
+
+    const SimulatedDisc book{{2000, 2000 + 1200 * 60000}, 2000 + 1200 * 60000 + 5 * 60000};
+    const QString caption = u"Chapter 7"_s;
+    QString stored;
+    QString kept;
+    {
+        PlayerFixture f;
+        f.OpenWith(book);
+        SetMarks(f, start, end);
+        QCOMPARE(f.window.markLabel, times);
+        Store(f, looping, caption);
+        stored = f.edl.Text(0);
+        QCOMPARE(EntryTimes(stored), times);
+        QCOMPARE(EntryCaption(stored), caption);
+        AskSaveEDL(*f.player);
+        kept = f.SettingsText();
+        QVERIFY(kept.contains(stored));
+    }
+
+    // The next start: the same settings file, the same disc.
+    PlayerFixture f;
+    {
+        QFile file(f.settings->Path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept.toUtf8());
+    }
+    f.OpenWith(book);
+    QCOMPARE(f.edl.Items(), QStringList{stored});
+    f.edl.Select(0);
+    f.device.Log.clear();
+    PlaySelectedEntry(*f.player);
+    QCOMPARE(f.player->S.StartMark, start);
+    QCOMPARE(f.player->S.EndMark, end);
+    QCOMPARE(f.player->S.Looping, looping);
+    QCOMPARE(f.window.markLabel, times);
+    QVERIFY2(f.device.Log.contains(u"To %1"_s.arg(start)), qPrintable(f.device.Log.join(u", ")));
+}
+
+// A line break pasted into the caption used to stay in the list (breaking the copied lines) and
+// be saved as a space, so the entry came back different from the one shown.
+void TestEditing::storedCaptionIsWhatReloads()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetMarks(f, At0010_0, At0200_0);
+    Store(f, false, u"verse\r\nchorus\u2028bridge"_s);
+    const QStringList stored = f.edl.Items();
+    QCOMPARE(EntryCaption(stored.value(0)), u"verse  chorus bridge"_s);
     AskSaveEDL(*f.player);
     LoadEDL(*f.player);
     QCOMPARE(f.edl.Items(), stored);

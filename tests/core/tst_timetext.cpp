@@ -21,6 +21,8 @@ private Q_SLOTS:
     void negativeRelativeTimeKeepsTheColumns_data();
     void negativeRelativeTimeKeepsTheColumns();
     void longTrackKeepsTheColumns();
+    void wideTimesReadBackWhole_data();
+    void wideTimesReadBackWhole();
     void noDiscCountsFromTrackOne();
     void clockText_data();
     void clockText();
@@ -109,6 +111,55 @@ void TimeTextTest::longTrackKeepsTheColumns()
     QCOMPARE(TimeFromText(toc, u"[01]123:45.6"), double(t));
     QCOMPARE(TimeTextTenths(toc, 2000 + 99 * 60000 + 59999), u"[01] 99:60.0"_s);
     QCOMPARE(TimeTextTenths(toc, 2000 + 100 * 60000), u"[01]100:00.0"_s);
+}
+
+// A track of 1000 minutes or more (an audiobook as one file) needs more columns. Those texts
+// must read back whole, while every 12-column text keeps its old reading: the reader tells the
+// wide ones by the digit in column 8.
+void TimeTextTest::wideTimesReadBackWhole_data()
+{
+    QTest::addColumn<int>("t");        // INT_MIN: only parse "text"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("parsed");
+    QTest::addColumn<int>("length");   // TimeTextLength of the text followed by more
+
+    constexpr int Start = 2000;
+    constexpr int Min = 60000;
+    const int none = std::numeric_limits<int>::min();
+    QTest::newRow("999 minutes keep 12 columns") << Start + 999 * Min + 59900 << u"[01]999:59.9"_s
+                                                 << double(Start + 999 * Min + 59900) << 12;
+    QTest::newRow("1000 minutes") << Start + 1000 * Min << u"[01]1000:00.0"_s
+                                  << double(Start + 1000 * Min) << 13;
+    QTest::newRow("1160 minutes") << Start + 1160 * Min + 4900 << u"[01]1160:04.9"_s
+                                  << double(Start + 1160 * Min + 4900) << 13;
+    QTest::newRow("20 hours") << Start + 1200 * Min << u"[01]1200:00.0"_s
+                              << double(Start + 1200 * Min) << 13;
+    QTest::newRow("seconds at 60 without carry") << Start + 1199 * Min + 59960
+                                                 << u"[01]1199:60.0"_s << double(Start + 1200 * Min) << 13;
+    QTest::newRow("the longest disc") << Start + 12000 * Min - 100 << u"[01]11999:59.9"_s
+                                      << double(Start + 12000 * Min - 100) << 14;
+    QTest::newRow("100 minutes before track 1") << Start - 100 * Min << u"[01]-100:00.0"_s
+                                                << double(Start - 100 * Min) << 13;
+    // Texts that are not the wide form keep the fixed columns.
+    QTest::newRow("digits without seconds") << none << u"[01]1160"_s << double(Start + 116 * Min) << 12;
+    QTest::newRow("no tenths") << none << u"[01]1160:04 L"_s << double(Start + 116 * Min) << 12;
+    QTest::newRow("blank column 5") << none << u"[01] 1160:04.9"_s << double(Start + 11 * Min)
+                                    << 12;
+    QTest::newRow("absurd minutes") << none << u"[01]1234567890:00.0"_s
+                                    << double(Start + 123 * Min + 5678000) << 12;
+}
+
+void TimeTextTest::wideTimesReadBackWhole()
+{
+    QFETCH(int, t);
+    QFETCH(QString, text);
+    QFETCH(double, parsed);
+    QFETCH(int, length);
+    const TrackTable toc = MakeToc({2000}, 2000 + 12000 * 60000);
+    if (t != std::numeric_limits<int>::min())
+        QCOMPARE(TimeTextTenths(toc, t), text);
+    QCOMPARE(TimeFromText(toc, text), parsed);
+    QCOMPARE(TimeTextLength(QString(text + u" - [01] 00:00.0"_s)), qsizetype(length));
 }
 
 void TimeTextTest::noDiscCountsFromTrackOne()

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void audioIsReadBackSampleExact();
     void singleAudioFileIsOneTrackDisc();
     void pregapCommandAddsSilence();
+    void longGapsAreLaidOutOrRefused_data();
+    void longGapsAreLaidOutOrRefused();
     void unusableDiscsAreRefusedWithTheReason_data();
     void unusableDiscsAreRefusedWithTheReason();
     void demoDiscHasAStableTocAndMusic();
@@ -160,6 +162,77 @@ void TestDiscSources::pregapCommandAddsSilence()
     std::vector<qint16> after(2);
     QCOMPARE(opened.Source->Read(second, after.data(), 1), 1);
     QCOMPARE(after[0], NoiseSample(30 * FramesPerSector, 0));
+}
+
+// Gaps are silence the sheet names but no file holds, so a sheet of a few bytes can describe a
+// disc of any length. Up to the limit every track start is where the gaps put it (not stuck at
+// the largest time value); past it the sheet is refused, saying why.
+void TestDiscSources::longGapsAreLaidOutOrRefused_data()
+{
+    QTest::addColumn<int>("gapTracks"); // tracks after the first, each with these gaps
+    QTest::addColumn<QByteArray>("pregap");
+    QTest::addColumn<QByteArray>("postgap"); // empty: none
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("one 16-hour pregap") << 1 << QByteArray("999:00:00") << QByteArray() << true;
+    QTest::newRow("199.8 hours of pregaps") << 12 << QByteArray("999:00:00") << QByteArray() << true;
+    QTest::newRow("just past 200 hours") << 13 << QByteArray("924:00:00") << QByteArray() << false;
+    QTest::newRow("pregaps and postgaps past 596 hours")
+        << 20 << QByteArray("999:59:74") << QByteArray("999:59:74") << false;
+    QTest::newRow("99 tracks of long gaps") << 98 << QByteArray("999:59:74") << QByteArray("999:59:74")
+                                            << false;
+}
+
+void TestDiscSources::longGapsAreLaidOutOrRefused()
+{
+    QFETCH(int, gapTracks);
+    QFETCH(QByteArray, pregap);
+    QFETCH(QByteArray, postgap);
+    QFETCH(bool, opens);
+
+    // One second of audio for each track, one file.
+    const int tracks = gapTracks + 1;
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.path() + u"/a.wav"_s, FileKind::Wav, 0, tracks * 75 * FramesPerSector));
+    QByteArray cue = "FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n";
+    for (int t = 2; t <= tracks; ++t) {
+        cue += " TRACK " + QByteArray::number(t).rightJustified(2, '0') + " AUDIO\n  PREGAP " + pregap
+            + "\n  INDEX 01 " + QByteArray::number((t - 1) / 60).rightJustified(2, '0') + ':'
+            + QByteArray::number((t - 1) % 60).rightJustified(2, '0') + ":00\n";
+        if (!postgap.isEmpty())
+            cue += "  POSTGAP " + postgap + "\n";
+    }
+    QVERIFY(WriteText(dir.path() + u"/long.cue"_s, cue));
+    OpenedDisc opened = OpenDisc(dir.path() + u"/long.cue"_s);
+
+    // The gaps in frames, added up in 64 bits as the sheet describes them.
+    const auto frames = [](const QByteArray& msf) {
+        const QList<QByteArray> p = msf.split(':');
+        return ((p[0].toLongLong() * 60 + p[1].toLongLong()) * 75 + p[2].toLongLong()) * FramesPerSector;
+    };
+    const DiscFrame pre = frames(pregap);
+    const DiscFrame post = postgap.isEmpty() ? 0 : frames(postgap);
+    const DiscFrame second = 75 * FramesPerSector;
+    const DiscFrame end = LeadInFrames + tracks * second + gapTracks * (pre + post);
+    QCOMPARE(end * 1000 / CdSampleRate <= MaxDiscMs, opens);
+
+    if (!opens) {
+        QVERIFY(!opened.Source);
+        QVERIFY2(opened.Error.contains(u"long.cue"_s), qPrintable(opened.Error));
+        QVERIFY2(opened.Error.contains(u"more than the 200 hours"_s), qPrintable(opened.Error));
+        return;
+    }
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    const DiscLayout& layout = opened.Source->Layout();
+    QCOMPARE(layout.End, end);
+    QCOMPARE(layout.TrackStarts.size(), tracks);
+    for (int t = 2; t <= tracks; ++t) {
+        const DiscFrame start = LeadInFrames + (t - 1) * second + (t - 1) * pre + (t - 2) * post;
+        QCOMPARE(layout.TrackStarts[t - 1], start);
+        // Each track start is a distinct time value below the disc's end.
+        QVERIFY(MsOfFrame(start) > MsOfFrame(layout.TrackStarts[t - 2]));
+        QVERIFY(MsOfFrame(start) < MsOfFrame(layout.End));
+    }
 }
 
 void TestDiscSources::unusableDiscsAreRefusedWithTheReason_data()

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
     void keyPreviewSeesKeysWithoutTakingThem();
+    void captionBoxHoldsOneLineThatFits_data();
+    void captionBoxHoldsOneLineThatFits();
     void keyPreviewReportsFunctionKeysWithModifiers();
     void enterGoesToTheDefaultButton_data();
     void enterGoesToTheDefaultButton();
@@ -302,6 +304,41 @@ void TestMainWindow::layoutMovesRulerFramesAndTransportStrip()
     QCOMPARE(shot.pixel(3 + 365 + 2, 5), qRgb(0xC0, 0xC0, 0xC0));
     QCOMPARE(shot.pixel(5 + 365 - 1, 15), qRgb(255, 255, 255));
     QCOMPARE(shot.pixel(5 + 365 - 1, 24), qRgb(255, 255, 255));
+}
+
+// The box's text is the caption Store stores: line breaks become spaces as they come in, and
+// what would outgrow an entry is cut from what was just put in, never inside a character.
+void TestMainWindow::captionBoxHoldsOneLineThatFits_data()
+{
+    QTest::addColumn<QString>("before"); // in the box, cursor at its end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+
+    const QString x221(221, u'x');
+    const QString thumb = u"\U0001F44D"_s;
+    QTest::newRow("pasted lines") << u"a"_s << u"b\nc\r\nd\u2029e"_s << u"ab c  d e"_s;
+    QTest::newRow("emoji across the limit") << x221 << thumb << x221;
+    QTest::newRow("paste cut before the emoji") << QString(220, u'x') << QString(u'y' + thumb + u"zz"_s)
+                                                << QString(QString(220, u'x') + u'y');
+    QTest::newRow("emoji that fits") << QString(220, u'x') << thumb << QString(QString(220, u'x') + thumb);
+    QTest::newRow("full box takes no more") << QString(222, u'x') << u"y"_s << QString(222, u'x');
+}
+
+void TestMainWindow::captionBoxHoldsOneLineThatFits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    MainWindow w;
+    auto* box = w.findChild<QLineEdit*>(u"EDLCaption"_s);
+    box->setEnabled(true);
+    w.SetCaptionBoxText(before);
+    box->insert(pasted); // what a paste does
+    QCOMPARE(w.CaptionBoxText(), shown);
+    // Set as a whole (the cursor then at its end), the same rule gives the same text.
+    w.SetCaptionBoxText(QString());
+    w.SetCaptionBoxText(before + pasted);
+    QCOMPARE(w.CaptionBoxText(), shown);
 }
 
 void TestMainWindow::keyPreviewSeesKeysWithoutTakingThem()

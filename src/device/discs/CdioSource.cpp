@@ -77,6 +77,12 @@ public:
             return false;
         }
         m_layout.End = FrameOfLba(audioEnd);
+        // An image's table may claim any length; the program's times hold a bounded one.
+        if (const QString tooLong = DiscTooLongReason(m_layout.End * 1000 / CdSampleRate);
+            !tooLong.isEmpty()) {
+            why = u"lasts %1"_s.arg(tooLong);
+            return false;
+        }
 
         // Paranoia verifies and corrects what a drive reads. An image's samples are known to be
         // little-endian, so its guess at the byte order (made from the audio) is not asked for.

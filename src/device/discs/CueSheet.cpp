@@ -254,6 +254,16 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
         return false;
     }
 
+    // Each file is checked before any sum: no total can then overflow, and the total is checked
+    // again below, before a single frame becomes a time value.
+    const auto msOf = [](DiscFrame frames) { return frames * 1000 / CdSampleRate; };
+    for (qsizetype f = 0; f < fileFrames.size() && f < sheet.Files.size(); ++f) {
+        if (const QString tooLong = DiscTooLongReason(msOf(fileFrames[f])); !tooLong.isEmpty()) {
+            why = u"FILE \"%1\" lasts %2"_s.arg(sheet.Files[f].Name, tooLong);
+            return false;
+        }
+    }
+
     DiscFrame cursor = LeadInFrames;
     const auto emitFile = [&](int file, DiscFrame from, DiscFrame to) {
         if (to > from) {
@@ -331,6 +341,11 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
     }
     if (plan.Layout.End <= plan.Layout.TrackStarts.last()) {
         why = u"the last track is empty"_s;
+        return false;
+    }
+    // Gaps and files together: a sheet of many long files or long PREGAP / POSTGAP silences.
+    if (const QString tooLong = DiscTooLongReason(msOf(plan.Layout.End)); !tooLong.isEmpty()) {
+        why = u"the tracks add up to %1"_s.arg(tooLong);
         return false;
     }
     return true;

@@ -210,6 +210,9 @@ OpenedDisc OpenAudioFileDisc(const QString& path)
         return {nullptr, u"%1: not a disc image or audio file libsndfile reads (%2)"_s.arg(Shown(path), why)};
     if (file->Frames() <= 0)
         return {nullptr, u"%1: holds no audio"_s.arg(Shown(path))};
+    if (const QString tooLong = DiscTooLongReason(file->Frames() * 1000 / CdSampleRate);
+        !tooLong.isEmpty())
+        return {nullptr, u"%1: lasts %2"_s.arg(Shown(path), tooLong)};
     CuePlan plan;
     plan.Segments.append({LeadInFrames, file->Frames(), 0, 0});
     plan.Layout.TrackStarts = {LeadInFrames};

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 #include <QWindow>
 
 #include "editlist/EditList.h"
@@ -77,6 +78,37 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     button->setEnabled(false);
     return button;
 }
+
+} // namespace
+
+namespace {
+
+// The caption box's text is the caption Store stores. A line break typed or pasted becomes a
+// space as it enters, as the settings file would write it; a text that would outgrow what an
+// entry can keep (an entry must fit in what a settings read gives back, or its caption would be
+// cut at the next load) loses the end of what was just put in, on a character boundary, so no
+// emoji or accented letter is ever cut in half. QLineEdit's own length limit cuts between the
+// halves of a surrogate pair, so the limit is kept here instead.
+class CaptionValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        input = tw::OneLineCaption(input);
+        const qsizetype limit = tw::MaxCaptionLength();
+        if (input.size() > limit) {
+            // What was just inserted ends at the cursor; a text set as a whole has the cursor at
+            // its end.
+            const qsizetype excess = input.size() - limit;
+            const qsizetype end = std::clamp<qsizetype>(pos, excess, input.size());
+            const qsizetype start = tw::CaptionCutBefore(input, end - excess);
+            input.remove(start, end - start);
+            pos = int(start);
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -145,9 +177,8 @@ void MainWindow::BuildControls()
     m_captionBox->setObjectName(u"EDLCaption"_s);
     m_captionBox->setGeometry(PxRect(2145, 1125, 2535, 285));
     m_captionBox->setFrame(false); // Shape3 and Shape4 draw its sunken frame
-    // An entry must fit in what a settings read gives back, or its caption would be cut at
-    // the next load.
-    m_captionBox->setMaxLength(MaxCaptionLength());
+    // The box holds what Store will store: one line, no longer than an entry can keep.
+    m_captionBox->setValidator(new CaptionValidator(m_captionBox));
     m_captionBox->setEnabled(false);
 
     m_list = new EditListView(this);
