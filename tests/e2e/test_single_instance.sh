@@ -42,7 +42,7 @@ track1_us() {
 # The visible windows that belong to a ToneWell process.
 program_windows() {
   local pid
-  for pid in $(pgrep -x tonewell); do xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null || true; done
+  for pid in $(pgrep -x tonewell); do xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null || true; done
 }
 expect_one_window() {
   local windows
@@ -60,19 +60,20 @@ later() {
   pid=$!
   for _ in $(seq 250); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
   if kill -0 "$pid" 2>/dev/null; then
+    local windows
+    windows=$(program_windows | tr '\n' ' ')
     kill "$pid"
-    e2e_fail "$name: the later start is still running after 5 s (windows: $(program_windows | tr '\n' ' '))"
+    e2e_fail "$name: the later start is still running after 5 s (windows: $windows)"
   fi
   rc=0; wait "$pid" || rc=$?
   ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   out=$(cat "$E2E_TMP/later.out")
   echo "$name: status $rc after $ms ms"
 }
-# The window's message box: matched by its caption, as xdotool's --name also matches the
-# main window here.
+# The window's message box, by its caption.
 message_box() {
   local w
-  for w in $(xdotool search --pid "$E2E_PROGRAM_PID" --onlyvisible --name . 2>/dev/null || true); do
+  for w in $(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name . 2>/dev/null || true); do
     [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "CD Player" ]] && echo "$w"
   done
   return 0

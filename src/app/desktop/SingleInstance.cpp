@@ -61,7 +61,9 @@ QString DiscFromHandOver(const QString& uri)
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid())
         return {};
-    if (url.scheme() != u"file"_s && url.scheme() != u"cdda"_s)
+    // A file on another host is not a disc this window can open.
+    const bool localFile = url.scheme() == u"file"_s && url.host().isEmpty();
+    if (!localFile && url.scheme() != u"cdda"_s)
         return {};
     const QString disc = DiscFromArgument(uri);
     // "file://" and the like name nothing; a relative path has no meaning across processes.
