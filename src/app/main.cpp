@@ -123,9 +123,11 @@ int main(int argc, char** argv)
     tw::MprisService mpris(player, {.Raise = raiseWindow, .Quit = [&window] { window.close(); }});
     mpris.Register();
 
-    // A disc another start hands over goes in as a dropped one does.
+    // A disc another start hands over goes in as a dropped one does, never while a question or
+    // a box is up (a drop cannot come then either).
     instance.SetHooks({.Raise = raiseWindow,
-                       .OpenDisc = [&controller](const QString& path) { controller.DiscDropped(path); }});
+                       .OpenDisc = [&controller](const QString& path) { controller.DiscDropped(path); },
+                       .Busy = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); }});
 
     // Start-up runs inside the event loop, so that closing the window while the device opens
     // ends the program.

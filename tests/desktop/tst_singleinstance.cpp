@@ -21,7 +21,8 @@ struct Recorded {
     Recorded()
     {
         instance.SetHooks({.Raise = [this] { log << u"raise"_s; },
-                           .OpenDisc = [this](const QString& disc) { log << u"open "_s + disc; }});
+                           .OpenDisc = [this](const QString& disc) { log << u"open "_s + disc; },
+                           .Busy = [] { return false; }});
     }
 };
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void junkNamesNoDisc();
     void requestsWaitForStartup();
     void laterDiscReplacesAWaitingOne();
+    void requestsWaitWhileTheWindowAsks();
     void closingDropsAndRefusesRequests();
     void claimOnTheSessionBus();
     void nameHeldByAnotherProgram();
@@ -167,6 +169,22 @@ void TestSingleInstance::laterDiscReplacesAWaitingOne()
     QCOMPARE(r.log, (QStringList{u"raise"_s, u"open /srv/b.cue"_s}));
 }
 
+void TestSingleInstance::requestsWaitWhileTheWindowAsks()
+{
+    // A save question or an error box is up: the disc waits for the answer, then goes in.
+    Recorded r;
+    bool asking = true;
+    r.instance.SetHooks({.Raise = [&] { r.log << u"raise"_s; },
+                         .OpenDisc = [&](const QString& disc) { r.log << disc; },
+                         .Busy = [&] { return asking; }});
+    r.instance.Started();
+    r.instance.Open({u"file:///srv/b.cue"_s}, {});
+    QTest::qWait(3 * SingleInstance::BusyRetryMs);
+    QCOMPARE(r.log, QStringList());
+    asking = false;
+    QTRY_COMPARE(r.log, (QStringList{u"raise"_s, u"/srv/b.cue"_s}));
+}
+
 void TestSingleInstance::closingDropsAndRefusesRequests()
 {
     // A request waiting when the window begins to close is dropped; later ones are refused.
@@ -191,7 +209,9 @@ void TestSingleInstance::claimOnTheSessionBus()
 
     QStringList log;
     SingleInstance first(firstBus);
-    first.SetHooks({.Raise = [&] { log << u"raise"_s; }, .OpenDisc = [&](const QString& d) { log << d; }});
+    first.SetHooks({.Raise = [&] { log << u"raise"_s; },
+                    .OpenDisc = [&](const QString& d) { log << d; },
+                    .Busy = [] { return false; }});
     QCOMPARE(first.Claim(DiscToHandOver(u"a.cue"_s, u"/srv"_s)).Result, SingleInstance::Outcome::First);
     QVERIFY(first.Owned());
     QCOMPARE(firstBus.interface()->serviceOwner(SingleInstance::ServiceName()).value(), firstBus.baseService());

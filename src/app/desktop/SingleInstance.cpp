@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -193,20 +194,26 @@ void SingleInstance::CarryOut()
     if (m_carryOutQueued)
         return;
     m_carryOutQueued = true;
-    QMetaObject::invokeMethod(
-        this, [this] {
-            m_carryOutQueued = false;
-            if (m_closing)
-                return;
-            const bool raise = std::exchange(m_raisePending, false);
-            const bool withDisc = std::exchange(m_discPending, false);
-            const QString disc = std::exchange(m_pendingDisc, QString());
-            if (raise && m_hooks.Raise)
-                m_hooks.Raise();
-            if (withDisc && m_hooks.OpenDisc)
-                m_hooks.OpenDisc(disc);
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(0, this, &SingleInstance::CarryOutNow);
+}
+
+void SingleInstance::CarryOutNow()
+{
+    m_carryOutQueued = false;
+    if (m_closing || (!m_raisePending && !m_discPending))
+        return;
+    if (m_hooks.Busy && m_hooks.Busy()) {
+        m_carryOutQueued = true;
+        QTimer::singleShot(BusyRetryMs, this, &SingleInstance::CarryOutNow);
+        return;
+    }
+    const bool raise = std::exchange(m_raisePending, false);
+    const bool withDisc = std::exchange(m_discPending, false);
+    const QString disc = std::exchange(m_pendingDisc, QString());
+    if (raise && m_hooks.Raise)
+        m_hooks.Raise();
+    if (withDisc && m_hooks.OpenDisc)
+        m_hooks.OpenDisc(disc);
 }
 
 } // namespace tw

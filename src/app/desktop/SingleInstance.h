@@ -35,6 +35,10 @@ public:
     struct WindowHooks {
         std::function<void()> Raise;
         std::function<void(const QString& disc)> OpenDisc;
+        // The window is asking the user something (a save question, an error, a menu): requests
+        // wait for the answer, as the pass that asked goes on after it and expects the drive
+        // as it left it.
+        std::function<bool()> Busy;
     };
 
     enum class Outcome {
@@ -56,6 +60,8 @@ public:
     static QString ObjectPath();  // the desktop id as a path, as the Application interface wants
     // How long a later start waits for the running window's answer.
     static constexpr int AnswerTimeoutMs = 5000;
+    // How often a waiting request looks again whether the window has its answer.
+    static constexpr int BusyRetryMs = 100;
 
     // Takes the name, or hands disc (a DiscToHandOver URL; empty: only raise the window) to its
     // owner. An owner that goes away or is closing frees the name: the claim is then tried again.
@@ -80,6 +86,7 @@ private:
     bool TakeName();
     void Request(bool withDisc, const QString& disc);
     void CarryOut();
+    void CarryOutNow();
 
     QDBusConnection m_bus;
     WindowHooks m_hooks;
