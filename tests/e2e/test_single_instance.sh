@@ -50,6 +50,10 @@ expect_one_window() {
   [[ $(grep -c . <<<"$windows") -eq 1 ]] || e2e_fail "$1: windows '$(tr '\n' ' ' <<<"$windows")', want one"
   [[ -z "${2:-}" || "$windows" == "$2" ]] || e2e_fail "$1: the window is $windows, want $2"
 }
+no_crash_report() {
+  ! grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|core dumped' "$@" \
+    || e2e_fail "sanitizer or crash report: $(head -c 3000 "$@")"
+}
 # later NAME DIR ARGS...: a later start, from DIR; it must end by itself within 5 s. Sets rc,
 # out, ms.
 later() {
@@ -68,6 +72,7 @@ later() {
   rc=0; wait "$pid" || rc=$?
   ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   out=$(cat "$E2E_TMP/later.out")
+  no_crash_report "$E2E_TMP/later.out"
   echo "$name: status $rc after $ms ms"
 }
 # The window's message box, by its caption.
@@ -181,6 +186,7 @@ xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "A did not close"
 wait "$E2E_PROGRAM_PID" || e2e_fail "A exited with an error"
+no_crash_report "$E2E_TMP/program.err"
 
 # Two starts at the same moment, three times over: one window each time.
 for round in 1 2 3; do
@@ -208,5 +214,6 @@ for round in 1 2 3; do
   for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "race $round: the window did not close"
   wait "$E2E_PROGRAM_PID" || e2e_fail "race $round: the window exited with an error"
+  no_crash_report "$E2E_TMP/race1.err" "$E2E_TMP/race2.err"
 done
 echo PASS
