@@ -5,14 +5,15 @@
 #include "app/gui/Wiring.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
+#include "app/desktop/SingleInstance.h"
 #include "device/discs/DiscDrive.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,8 @@ constexpr const char* Usage =
     "\n"
     "DISC is a CD drive (for example /dev/cdrom), a CUE sheet, a cdrdao TOC file,\n"
     "an NRG image or a single audio file. Without DISC the system's CD drive is used\n"
-    "when there is one, otherwise the built-in demo disc.\n"
+    "when there is one, otherwise the built-in demo disc. With a ToneWell window\n"
+    "already open, DISC goes into that window and no other window opens.\n"
     "\n"
     "  -h, --help     display this help and exit\n"
     "  -v, --version  output version information and exit\n"
@@ -67,20 +69,6 @@ Arguments ParseArguments(int argc, char** argv)
     return a;
 }
 
-// A desktop hands over an audio CD as "cdda://sr0" (or "cdda:///dev/sr0"), a file as
-// "file:///path": the drive or the file itself.
-QString DiscFromArgument(const QString& argument)
-{
-    const QUrl url(argument);
-    if (url.scheme() == u"file"_s)
-        return url.toLocalFile();
-    if (url.scheme() == u"cdda"_s) {
-        const QString device = url.host().isEmpty() ? url.path() : url.host();
-        return device.startsWith(u'/') ? device : u"/dev/"_s + device;
-    }
-    return argument;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,10 +92,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(TONEWELL_VERSION));
     QApplication::setDesktopFileName(tw::DesktopFileId());
 
+    // One window per user: with a window already running, this start hands it the disc (or only
+    // raises it) and ends, before it opens any device or settings file.
+    const QString argument = args.disc ? QString::fromLocal8Bit(args.disc) : QString();
+    tw::SingleInstance instance(QDBusConnection::sessionBus());
+    const tw::SingleInstance::Claimed claimed = instance.Claim(tw::DiscToHandOver(argument, QDir::currentPath()));
+    if (claimed.Result == tw::SingleInstance::Outcome::HandedOver)
+        return 0;
+    if (!claimed.Note.isEmpty())
+        std::fprintf(stderr, "tonewell: %s\n", qPrintable(claimed.Note));
+
     const QString programDir = QCoreApplication::applicationDirPath();
     tw::SettingsFile settings(tw::LocateSettingsFile(programDir));
     tw::EditList edl;
-    const QString disc = args.disc ? DiscFromArgument(QString::fromLocal8Bit(args.disc)) : QString();
+    const QString disc = tw::DiscFromArgument(argument);
     std::unique_ptr<tw::CdDevice> device = tw::CreateCdDevice(disc);
     tw::MainWindow window;
     window.SetEditList(&edl);
@@ -115,18 +113,31 @@ int main(int argc, char** argv)
     tw::Controller controller(player);
     controller.SetNamedDisc(disc);
 
+    // Before the controller's own handler, which asks the save question: a start while it is
+    // asked opens a window of its own rather than handing its disc to a window on its way out.
+    QObject::connect(&window, &tw::MainWindow::CloseRequested, &instance, &tw::SingleInstance::Release);
     tw::WireWindow(window, controller);
 
     // Media keys and sound menus reach the player over the session bus, when there is one.
-    tw::MprisService mpris(player, {.Raise = [&window] { window.showNormal(); window.raise(); window.activateWindow(); },
-                                    .Quit = [&window] { window.close(); }});
+    const auto raiseWindow = [&window] { window.showNormal(); window.raise(); window.activateWindow(); };
+    tw::MprisService mpris(player, {.Raise = raiseWindow, .Quit = [&window] { window.close(); }});
     mpris.Register();
+
+    // A disc another start hands over goes in as a dropped one does, never while a question or
+    // a box is up (a drop cannot come then either).
+    instance.SetHooks({.Raise = raiseWindow,
+                       .OpenDisc = [&controller](const QString& path) { controller.DiscDropped(path); },
+                       .Busy = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); }});
 
     // Start-up runs inside the event loop, so that closing the window while the device opens
     // ends the program.
-    QTimer::singleShot(0, &controller, &tw::Controller::Load);
+    QTimer::singleShot(0, &controller, [&controller, &instance] {
+        controller.Load();
+        instance.Started();
+    });
     const int status = app.exec();
     // The window may have been closed by the system rather than by the user.
+    instance.Release();
     controller.QueryUnload();
     return status;
 }
