@@ -13,6 +13,10 @@
 
 set -euo pipefail
 
+# The program hands its disc to a ToneWell already running on the session bus: a test must never
+# reach the developer's own session. Tests that need a bus start a private one.
+unset DBUS_SESSION_BUS_ADDRESS
+
 E2E_TMP=$(mktemp -d /tmp/tonewell-e2e.XXXXXX)
 E2E_PIDS=()
 
@@ -86,7 +90,7 @@ e2e_start_program() {
   E2E_PIDS+=($E2E_PROGRAM_PID)
   local _
   for _ in $(seq 100); do
-    E2E_WID=$(xdotool search --pid "$E2E_PROGRAM_PID" --onlyvisible --name '.' 2>/dev/null | head -n1 || true)
+    E2E_WID=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name '.' 2>/dev/null | head -n1 || true)
     [[ -n "$E2E_WID" ]] && return 0
     kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "program exited: $(cat "$E2E_TMP/program.err")"
     sleep 0.1
