@@ -368,7 +368,9 @@ bool AudioEngine::Poll()
         return false;
     const DiscFrame end = m_disc->Layout().End;
     const DiscFrame now = Position();
-    if (!m_output || now >= end || (m_reader->Exhausted() && m_output->Idle())) {
+    if (!m_output)
+        return false; // the sound device is about to be opened (see StartOutput)
+    if (now >= end || (m_reader->Exhausted() && m_output->Idle())) {
         MoveTo(end);
         return true;
     }
@@ -418,21 +420,45 @@ bool AudioEngine::Drained() const
 void AudioEngine::StartOutput()
 {
     Retire(std::move(m_output));
-    if (m_choice == OutputChoice::DefaultDevice) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QString why = u"there is no sound output device"_s;
-        if (!device.isNull()) {
-            auto sink = std::make_unique<SinkOutput>(*this);
-            if (sink->Start(device, why)) {
-                m_output = std::move(sink);
-                m_toldSilent = false;
-                return;
-            }
-        }
-        if (!m_toldSilent)
-            Warn(why + u"; the disc plays silently"_s);
-        m_toldSilent = true;
+    if (m_choice == OutputChoice::SilentClock) {
+        m_output = std::make_unique<ClockOutput>(*this, m_position);
+        return;
     }
+    // Opening the sound device waits on the sound server, and closing one runs an event loop.
+    // A burst of seeks (a run of clicks, a held hot key) would open one per seek and close each
+    // inside the closing of the one before, faster than the server keeps up. So the device is
+    // opened from the event loop, once for the burst, and never while an old one is closing;
+    // until then the engine plays with no output, standing at m_position.
+    if (!m_openPending) {
+        m_openPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_openPending = false;
+            OpenDevice();
+        });
+    }
+}
+
+void AudioEngine::OpenDevice()
+{
+    if (!m_playing || m_output || m_reaping)
+        return; // stopped since; already open; or Reap opens it when it is done
+    if (!m_retired.empty()) {
+        Reap(); // ends by opening the device
+        return;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QString why = u"there is no sound output device"_s;
+    if (!device.isNull()) {
+        auto sink = std::make_unique<SinkOutput>(*this);
+        if (sink->Start(device, why)) {
+            m_output = std::move(sink);
+            m_toldSilent = false;
+            return;
+        }
+    }
+    if (!m_toldSilent)
+        Warn(why + u"; the disc plays silently"_s);
+    m_toldSilent = true;
     m_output = std::make_unique<ClockOutput>(*this, m_position);
 }
 
@@ -475,6 +501,7 @@ void AudioEngine::Reap()
         output.reset();
     }
     m_reaping = false;
+    OpenDevice();
 }
 
 } // namespace tw

@@ -58,6 +58,7 @@ public:
 private:
     void StartOutput();
     void StopOutput();
+    void OpenDevice();
     void Retire(std::unique_ptr<AudioOutput> output);
     void Reap();
 
@@ -71,6 +72,7 @@ private:
     bool m_toldSilent = false;
     std::vector<std::unique_ptr<AudioOutput>> m_retired; // stopped, waiting to be destroyed
     bool m_reapPending = false;
+    bool m_openPending = false;
     bool m_reaping = false;
 };
 
