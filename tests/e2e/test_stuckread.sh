@@ -19,9 +19,11 @@ DISC_MS=42000
 cc -shared -fPIC -O1 -o "$E2E_TMP/stallread.so" "$HERE/support/stallread.c" -ldl \
   || e2e_fail "cannot build the read shim"
 preload="$E2E_TMP/stallread.so"
-# A sanitizer build wants its runtime first among the preloaded libraries.
-asan=$(ldd "$TONEWELL" | awk '/libasan/ {print $3}')
-[[ -n "$asan" ]] && preload="$asan:$preload"
+# A sanitizer build wants its runtime first among the libraries; the shim goes before it all
+# the same, so that its read() is the one called, and the check is turned off.
+if ldd "$TONEWELL" | grep -q libasan; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
 export STALL_FILE="$E2E_TMP/disc/disc.wav" STALL_CONTROL="$E2E_TMP/stall"
 : >"$STALL_CONTROL"
 
