@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sound server dies while the real program plays: the program keeps running, the caption
-# keeps advancing (play goes on, silently, on the clock), and once a server is back Play still
-# works and the window closes cleanly.
+# keeps advancing (play goes on, silently, on the clock), and once a server is back PLAY brings
+# the sound back (heard on the new server's sink) and the window closes cleanly.
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -37,26 +37,41 @@ pulse_pid=$(cat "$PULSE_RUNTIME_PATH/pid")
 kill -9 "$pulse_pid"
 echo "sound server $pulse_pid killed at $(e2e_caption)"
 # The program finds the output gone and plays on on its clock from what was last heard (the
-# sound still queued in the dead server never was): give it a second for that.
-sleep 1
+# sound still queued in the dead server never was): give it half a second for that.
+sleep 0.5
 before=$(seconds_of "$(e2e_caption)")
-echo "a second later: $(e2e_caption)"
-sleep 3
+echo "half a second later: $(e2e_caption)"
+# Qt's sound layer tries the server once more 3 s after losing it and then never again, so
+# the server is back within that time (a longer outage needs the program's own output).
+sleep 1
+e2e_start_sound
+sleep 2.5
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died with the sound server: $(cat "$E2E_TMP/program.err")"
 after=$(seconds_of "$(e2e_caption)")
-echo "caption ${before} s -> ${after} s over 3 s without a sound server"
-(( after >= before + 2 )) || e2e_fail "the caption stopped advancing: $before s -> $after s"
+echo "caption ${before} s -> ${after} s over 4 s of a sound server gone and back"
+(( after >= before + 3 )) || e2e_fail "the caption stopped advancing: $before s -> $after s"
 
-# A server again, and Play again from the start of the disc.
-e2e_start_sound
+# PLAY while the program still plays on its clock: the sound must come back, as heard on the
+# new server's sink.
+e2e_record "$E2E_TMP/before.wav"
+sleep 1.5
+e2e_stop_record
+e2e_record "$E2E_TMP/after.wav"
 play
 sleep 2
 t1=$(seconds_of "$(e2e_caption)")
 sleep 2
 t2=$(seconds_of "$(e2e_caption)")
+e2e_stop_record
 echo "after the restart: ${t1} s -> ${t2} s"
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died: $(cat "$E2E_TMP/program.err")"
 (( t2 > t1 )) || e2e_fail "not playing after Play with the server back: $t1 s -> $t2 s"
+# The largest sample of a recording, 0 to 1 (the silence kept flowing into the sink is 0).
+peak() { sox "$1" -n stat 2>&1 | awk '/^Maximum amplitude/ {print $3}'; }
+before=$(peak "$E2E_TMP/before.wav") after=$(peak "$E2E_TMP/after.wav")
+echo "peak heard with the server back: ${before} before PLAY, ${after} after"
+awk -v a="$before" 'BEGIN { exit !(a < 0.001) }' || e2e_fail "sound before PLAY ($before): the check cannot tell"
+awk -v a="$after" 'BEGIN { exit !(a > 0.05) }' || e2e_fail "silence after PLAY with the server back (peak $after)"
 
 press alt+F4
 for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done

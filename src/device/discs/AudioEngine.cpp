@@ -1,6 +1,7 @@
 #include "device/discs/AudioEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -24,6 +25,7 @@ constexpr qint64 RingFrames = CdSampleRate * 3 / 2; // decoded ahead of the list
 constexpr qint64 ChunkFrames = 4 * FramesPerSector;  // one read of the reader thread
 constexpr int SinkBufferMs = 100;                    // small, so a seek is heard at once
 constexpr int WakeAfterEmptyReadMs = 2;              // the reader's first chunk takes less
+constexpr int ReaderExitWaitMs = 300;                // then a read that is stuck is left behind
 
 void Warn(const QString& line)
 {
@@ -34,110 +36,132 @@ void Warn(const QString& line)
 // The reader thread and its ring. The UI thread moves the read position (Restart) and takes
 // samples (Take); the reader decodes outside the lock, and a stretch decoded for a position
 // that has since been abandoned is thrown away, so a slow read never holds up the UI thread.
+//
+// The ring and its lock live in a block the thread shares: a read that never returns (a hung
+// network or FUSE mount) cannot be joined, so closing waits for the thread a short while only
+// and then leaves it behind. Should its read ever return, it finds the quit flag in the block it
+// still owns, drops the disc and ends; otherwise the process's exit ends it.
 class ReadAhead {
 public:
-    ReadAhead() : m_ring(size_t(RingFrames * CdChannels)), m_thread([this] { Run(); }) { }
+    ReadAhead() : m_s(std::make_shared<Shared>())
+    {
+        std::thread([s = m_s] { Run(*s); }).detach();
+    }
 
     ~ReadAhead()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
+        std::unique_lock lock(m_s->Mutex);
+        m_s->Quit = true;
+        m_s->Disc.reset();
+        m_s->Wake.notify_all();
+        if (!m_s->Wake.wait_for(lock, std::chrono::milliseconds(ReaderExitWaitMs),
+                                [this] { return m_s->Exited; }))
+            Warn(u"a read of the disc has not returned; not waiting for it"_s);
     }
 
     void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at)
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_disc = std::move(disc);
-            m_end = m_disc ? m_disc->Layout().End : 0;
-            m_head = m_next = at;
-            m_count = 0;
-            ++m_generation;
+            std::lock_guard lock(m_s->Mutex);
+            m_s->Disc = std::move(disc);
+            m_s->End = m_s->Disc ? m_s->Disc->Layout().End : 0;
+            m_s->Head = m_s->Next = at;
+            m_s->Count = 0;
+            ++m_s->Generation;
         }
-        m_wake.notify_all();
+        m_s->Wake.notify_all();
     }
 
     // Takes up to frames from the head; first receives the head's frame.
     qint64 Take(qint16* out, qint64 frames, DiscFrame& first)
     {
-        std::lock_guard lock(m_mutex);
-        first = m_head;
-        const qint64 n = std::min(frames, m_count);
-        const qint64 start = m_head % RingFrames;
+        Shared& s = *m_s;
+        std::lock_guard lock(s.Mutex);
+        first = s.Head;
+        const qint64 n = std::min(frames, s.Count);
+        const qint64 start = s.Head % RingFrames;
         const qint64 part = std::min(n, RingFrames - start);
-        std::copy_n(m_ring.data() + 2 * start, 2 * part, out);
-        std::copy_n(m_ring.data(), 2 * (n - part), out + 2 * part);
-        m_head += n;
-        m_count -= n;
+        std::copy_n(s.Ring.data() + 2 * start, 2 * part, out);
+        std::copy_n(s.Ring.data(), 2 * (n - part), out + 2 * part);
+        s.Head += n;
+        s.Count -= n;
         if (n > 0)
-            m_wake.notify_all();
+            s.Wake.notify_all();
         return n;
     }
 
     DiscFrame Head() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_head;
+        std::lock_guard lock(m_s->Mutex);
+        return m_s->Head;
     }
 
     bool Exhausted() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_count == 0 && m_head >= m_end;
+        std::lock_guard lock(m_s->Mutex);
+        return m_s->Count == 0 && m_s->Head >= m_s->End;
     }
 
 private:
-    void Run()
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable Wake; // the reader's work, and its exit
+        std::vector<qint16> Ring = std::vector<qint16>(size_t(RingFrames * CdChannels));
+        std::shared_ptr<DiscSource> Disc;
+        DiscFrame End = 0;
+        DiscFrame Head = 0; // frame of the oldest sample in the ring
+        qint64 Count = 0;   // frames in the ring
+        DiscFrame Next = 0; // next frame to decode = Head + Count
+        quint64 Generation = 0;
+        bool Quit = false;
+        bool Exited = false;
+    };
+
+    static void Run(Shared& s)
     {
         std::vector<qint16> chunk(size_t(ChunkFrames * CdChannels));
-        bool warned = false;
-        std::unique_lock lock(m_mutex);
+        const DiscSource* warnedFor = nullptr; // one message per disc
+        std::unique_lock lock(s.Mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_quit || (m_disc && m_next < m_end && m_count < RingFrames); });
-            if (m_quit)
-                return;
-            const std::shared_ptr<DiscSource> disc = m_disc;
-            const quint64 generation = m_generation;
-            const DiscFrame at = m_next;
-            const qint64 want = std::min({ChunkFrames, RingFrames - m_count, m_end - at});
+            s.Wake.wait(lock, [&s] { return s.Quit || (s.Disc && s.Next < s.End && s.Count < RingFrames); });
+            if (s.Quit)
+                break;
+            std::shared_ptr<DiscSource> disc = s.Disc;
+            const quint64 generation = s.Generation;
+            const DiscFrame at = s.Next;
+            const qint64 want = std::min({ChunkFrames, RingFrames - s.Count, s.End - at});
             lock.unlock();
             qint64 got = disc->Read(at, chunk.data(), want);
             if (got <= 0) {
                 // An unreadable stretch plays as silence, and play goes on past it.
-                if (!warned)
-                    Warn(u"the disc cannot be read at %1 ms; playing silence there"_s.arg(MsOfFrame(at)));
-                warned = true;
+                if (warnedFor != disc.get()) {
+                    const QString why = disc->ReadError();
+                    Warn(u"the disc cannot be read at %1 ms%2; playing silence there"_s.arg(
+                        QString::number(MsOfFrame(at)), why.isEmpty() ? QString() : u" ("_s + why + u')'));
+                }
+                warnedFor = disc.get();
                 std::fill(chunk.begin(), chunk.end(), qint16(0));
                 got = want;
             }
+            // The disc is let go outside the lock: its last owner may be this thread, and
+            // closing its files may take a while.
+            disc.reset();
             lock.lock();
-            if (generation != m_generation)
+            if (generation != s.Generation)
                 continue;
             for (qint64 i = 0; i < got; ++i) {
-                const qint64 slot = (m_head + m_count + i) % RingFrames;
-                m_ring[size_t(2 * slot)] = chunk[size_t(2 * i)];
-                m_ring[size_t(2 * slot + 1)] = chunk[size_t(2 * i + 1)];
+                const qint64 slot = (s.Head + s.Count + i) % RingFrames;
+                s.Ring[size_t(2 * slot)] = chunk[size_t(2 * i)];
+                s.Ring[size_t(2 * slot + 1)] = chunk[size_t(2 * i + 1)];
             }
-            m_count += got;
-            m_next += got;
+            s.Count += got;
+            s.Next += got;
         }
+        s.Exited = true;
+        s.Wake.notify_all();
     }
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::vector<qint16> m_ring;
-    std::shared_ptr<DiscSource> m_disc;
-    DiscFrame m_end = 0;
-    DiscFrame m_head = 0; // frame of the oldest sample in the ring
-    qint64 m_count = 0;   // frames in the ring
-    DiscFrame m_next = 0; // next frame to decode = m_head + m_count
-    quint64 m_generation = 0;
-    bool m_quit = false;
-    std::thread m_thread; // last: starts once the rest is built
+    std::shared_ptr<Shared> m_s;
 };
 
 // Where the samples go. Started once per stretch of play; reports how much of it has been
@@ -151,6 +175,10 @@ public:
     virtual bool Lost() const = 0;
     // True when everything given to it has been played.
     virtual bool Idle() const = 0;
+    // True for the silent clock.
+    virtual bool Silent() const = 0;
+    // Stops taking samples from the engine: the output is on its way out (see Retire).
+    virtual void Detach() = 0;
 };
 
 namespace {
@@ -198,12 +226,16 @@ public:
             || m_sink->state() == QAudio::StoppedState;
     }
     bool Idle() const override { return m_sink->state() == QAudio::IdleState; }
+    bool Silent() const override { return false; }
+    void Detach() override { m_detached = true; }
 
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        if (m_detached)
+            return 0;
         const qint64 frames = m_engine.Pull(reinterpret_cast<qint16*>(data), maxSize / 4);
         m_delivered += frames;
         // The sink stops asking after an empty read and waits for readyRead: right after a
@@ -225,6 +257,7 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     qint64 m_delivered = 0;
     bool m_wakePending = false;
+    bool m_detached = false;
 };
 
 // No sound device: the disc plays on the wall clock, and the ring is emptied as if heard.
@@ -246,6 +279,8 @@ public:
     }
     bool Lost() const override { return false; }
     bool Idle() const override { return m_engine.Drained(); }
+    bool Silent() const override { return true; }
+    void Detach() override { m_drain.stop(); }
 
 private:
     AudioEngine& m_engine;
@@ -263,7 +298,12 @@ AudioEngine::AudioEngine(OutputChoice choice, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
+    m_playing = false;
+    if (m_output)
+        m_output->Detach();
     m_output.reset();
+    for (auto& output : m_retired)
+        output.reset();
     m_reader.reset();
 }
 
@@ -288,8 +328,17 @@ bool AudioEngine::Play()
 {
     if (!m_disc)
         return false;
-    if (m_playing)
-        return true;
+    if (m_playing) {
+        // Playing on the clock because the sound output went away: Play is how the user asks
+        // for the sound again (after the sound server is back), from what is heard now.
+        if (m_choice == OutputChoice::DefaultDevice && m_output && m_output->Silent()) {
+            const DiscFrame now = Position();
+            StopOutput();
+            m_position = now;
+        } else {
+            return true;
+        }
+    }
     if (m_position >= m_disc->Layout().End)
         return false;
     if (m_reader->Head() != m_position)
@@ -319,6 +368,8 @@ bool AudioEngine::Poll()
         return false;
     const DiscFrame end = m_disc->Layout().End;
     const DiscFrame now = Position();
+    if (!m_output)
+        return false; // the sound device is about to be opened (see StartOutput)
     if (now >= end || (m_reader->Exhausted() && m_output->Idle())) {
         MoveTo(end);
         return true;
@@ -327,7 +378,7 @@ bool AudioEngine::Poll()
         // The sound server went away: play on silently from what was heard; the next Play
         // tries the sound output again.
         Warn(u"the sound output was lost; playing on silently"_s);
-        m_output.reset();
+        Retire(std::move(m_output));
         m_position = now;
         m_reader->Restart(m_disc, now);
         m_output = std::make_unique<ClockOutput>(*this, now);
@@ -368,22 +419,46 @@ bool AudioEngine::Drained() const
 
 void AudioEngine::StartOutput()
 {
-    m_output.reset();
-    if (m_choice == OutputChoice::DefaultDevice) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QString why = u"there is no sound output device"_s;
-        if (!device.isNull()) {
-            auto sink = std::make_unique<SinkOutput>(*this);
-            if (sink->Start(device, why)) {
-                m_output = std::move(sink);
-                m_toldSilent = false;
-                return;
-            }
-        }
-        if (!m_toldSilent)
-            Warn(why + u"; the disc plays silently"_s);
-        m_toldSilent = true;
+    Retire(std::move(m_output));
+    if (m_choice == OutputChoice::SilentClock) {
+        m_output = std::make_unique<ClockOutput>(*this, m_position);
+        return;
     }
+    // Opening the sound device waits on the sound server, and closing one runs an event loop.
+    // A burst of seeks (a run of clicks, a held hot key) would open one per seek and close each
+    // inside the closing of the one before, faster than the server keeps up. So the device is
+    // opened from the event loop, once for the burst, and never while an old one is closing;
+    // until then the engine plays with no output, standing at m_position.
+    if (!m_openPending) {
+        m_openPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_openPending = false;
+            OpenDevice();
+        });
+    }
+}
+
+void AudioEngine::OpenDevice()
+{
+    if (!m_playing || m_output || m_reaping)
+        return; // stopped since; already open; or Reap opens it when it is done
+    if (!m_retired.empty()) {
+        Reap(); // ends by opening the device
+        return;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QString why = u"there is no sound output device"_s;
+    if (!device.isNull()) {
+        auto sink = std::make_unique<SinkOutput>(*this);
+        if (sink->Start(device, why)) {
+            m_output = std::move(sink);
+            m_toldSilent = false;
+            return;
+        }
+    }
+    if (!m_toldSilent)
+        Warn(why + u"; the disc plays silently"_s);
+    m_toldSilent = true;
     m_output = std::make_unique<ClockOutput>(*this, m_position);
 }
 
@@ -391,8 +466,42 @@ void AudioEngine::StopOutput()
 {
     if (m_playing && m_output)
         m_position = Position();
-    m_output.reset();
     m_playing = false;
+    Retire(std::move(m_output));
+}
+
+// Closing a sound output can run a nested event loop (QAudioSink's teardown does), in which
+// clicks, keys, timers and D-Bus calls reach the engine. So an output is never destroyed in the
+// middle of an engine operation: it is detached (it takes no more samples) and destroyed from the
+// event loop, when the engine is whole again and any call into it is safe.
+void AudioEngine::Retire(std::unique_ptr<AudioOutput> output)
+{
+    if (!output)
+        return;
+    output->Detach();
+    m_retired.push_back(std::move(output));
+    if (!m_reapPending) {
+        m_reapPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_reapPending = false;
+            Reap();
+        });
+    }
+}
+
+void AudioEngine::Reap()
+{
+    // An output retired by a call from inside a nested loop of this one is taken by this loop.
+    if (m_reaping)
+        return;
+    m_reaping = true;
+    while (!m_retired.empty()) {
+        std::unique_ptr<AudioOutput> output = std::move(m_retired.back());
+        m_retired.pop_back();
+        output.reset();
+    }
+    m_reaping = false;
+    OpenDevice();
 }
 
 } // namespace tw

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 
@@ -57,6 +58,9 @@ public:
 private:
     void StartOutput();
     void StopOutput();
+    void OpenDevice();
+    void Retire(std::unique_ptr<AudioOutput> output);
+    void Reap();
 
     OutputChoice m_choice;
     std::unique_ptr<ReadAhead> m_reader;
@@ -66,6 +70,10 @@ private:
     DiscFrame m_position = 0; // where the engine stands, or where the current output began
     bool m_playing = false;
     bool m_toldSilent = false;
+    std::vector<std::unique_ptr<AudioOutput>> m_retired; // stopped, waiting to be destroyed
+    bool m_reapPending = false;
+    bool m_openPending = false;
+    bool m_reaping = false;
 };
 
 } // namespace tw

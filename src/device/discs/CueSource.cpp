@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     // type is the FILE type; BINARY and MOTOROLA are headerless CD audio.
     bool Open(const QString& path, const QString& type, QString& why)
     {
+        m_shown = QDir::toNativeSeparators(path);
         const int fd = ::open(QFile::encodeName(path).constData(),
                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
@@ -88,13 +90,16 @@ public:
     qint64 Read(DiscFrame offset, qint16* out, qint64 frames)
     {
         if (offset != m_at) {
+            errno = 0;
             if (sf_seek(m_file, offset, SEEK_SET) < 0) {
+                NoteError(errno);
                 m_at = -1;
                 return -1;
             }
             m_at = offset;
         }
         qint64 got = 0;
+        errno = 0;
         if (m_channels == 2) {
             got = sf_readf_short(m_file, out, frames);
         } else {
@@ -102,7 +107,10 @@ public:
             for (qint64 i = got - 1; i >= 0; --i)
                 out[2 * i] = out[2 * i + 1] = out[i];
         }
-        if (got < 0) {
+        // libsndfile reports a failed read(2) (EIO from a bad disk or a lost network mount)
+        // as a short read with a system error; a short read without one is the end of the file.
+        if (got < 0 || (got < frames && sf_error(m_file) == SF_ERR_SYSTEM)) {
+            NoteError(errno);
             m_at = -1;
             return -1;
         }
@@ -110,7 +118,19 @@ public:
         return got;
     }
 
+    // The file and the reason of the last failed Read.
+    const QString& Error() const { return m_error; }
+
 private:
+    void NoteError(int err)
+    {
+        const QString why = err != 0 ? QString::fromLocal8Bit(std::strerror(err)).toLower()
+                                     : QString::fromUtf8(sf_strerror(m_file));
+        m_error = m_shown + u": "_s + why;
+    }
+
+    QString m_shown;
+    QString m_error;
     SNDFILE* m_file = nullptr;
     int m_channels = 2;
     DiscFrame m_frames = 0;
@@ -145,8 +165,10 @@ public:
                 std::fill(dst, dst + 2 * want, qint16(0));
             } else {
                 got = m_files[size_t(s.File)]->Read(s.FileOffset + into, dst, want);
-                if (got < 0)
+                if (got < 0) {
+                    m_readError = m_files[size_t(s.File)]->Error();
                     return done > 0 ? done : -1;
+                }
                 if (got < want) { // the file ended early: the rest of the segment is silence
                     std::fill(dst + 2 * got, dst + 2 * want, qint16(0));
                     got = want;
@@ -158,8 +180,11 @@ public:
         return done;
     }
 
+    QString ReadError() const override { return m_readError; }
+
 private:
     std::vector<std::unique_ptr<AudioFile>> m_files;
+    QString m_readError;
     QList<CueSegment> m_segments;
 };
 

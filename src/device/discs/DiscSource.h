@@ -48,6 +48,11 @@ public:
     // the medium cannot be read there. Called only from the drive's reader thread; may block.
     virtual qint64 Read(DiscFrame at, qint16* out, qint64 frames) = 0;
 
+    // Why the last Read returned -1, as "FILE: reason" (the file and the system's error text),
+    // for the one line the player writes about it; empty when the back end cannot tell. Called
+    // only from the reader thread, right after that Read.
+    virtual QString ReadError() const { return {}; }
+
     // True for a physical drive, whose tray the drive opens and closes.
     virtual bool IsDrive() const { return false; }
 
