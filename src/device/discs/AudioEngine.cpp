@@ -298,12 +298,19 @@ AudioEngine::AudioEngine(OutputChoice choice, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
+    // Closing an output runs a nested event loop, in which a pending Reap or OpenDevice may
+    // fire: with m_reaping set they leave the outputs alone, and each output is taken off the
+    // list before it is closed, so none is closed twice.
     m_playing = false;
+    m_reaping = true;
     if (m_output)
-        m_output->Detach();
-    m_output.reset();
-    for (auto& output : m_retired)
+        m_retired.push_back(std::move(m_output));
+    while (!m_retired.empty()) {
+        std::unique_ptr<AudioOutput> output = std::move(m_retired.back());
+        m_retired.pop_back();
+        output->Detach();
         output.reset();
+    }
     m_reader.reset();
 }
 
