@@ -18,6 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -69,9 +74,7 @@ Arguments ParseArguments(int argc, char** argv)
     return a;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     const Arguments args = ParseArguments(argc, argv);
     if (args.help) {
@@ -140,4 +143,20 @@ int main(int argc, char** argv)
     instance.Release();
     controller.QueryUnload();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    // Everything of ours is saved, closed and destroyed by now. The process then ends without
+    // the libraries' exit-time destructors: Qt Multimedia's connection to the sound server is
+    // torn down by one of them while its own thread may still be dispatching, which aborts now
+    // and then after a lot of sound streams were opened and closed.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
 }
