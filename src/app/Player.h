@@ -4,6 +4,7 @@
 // every operation of every room takes it as its first argument.
 
 #include "app/WindowState.h"
+#include "types/RunStep.h"
 
 namespace tw {
 
@@ -21,18 +22,5 @@ struct Player {
     // The directory the program file lives in (the help document is found from it).
     QString ProgramDir;
 };
-
-// Runs one step of a pass that must go on when a step fails: a DeviceError or any other
-// exception thrown inside fn abandons fn only. Returns false when fn failed.
-template <typename Fn>
-bool RunStep(Fn&& fn) noexcept
-{
-    try {
-        fn();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace tw

@@ -2,7 +2,7 @@
 // The state of the main window: one instance, shared by the operations of every room.
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QString>
 #include <QStringList>

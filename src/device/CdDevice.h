@@ -4,7 +4,7 @@
 // One back end per file implements it (drives and images, CUE sheets, the demo disc, the
 // simulator used by the tests). Every call is made on the UI thread and returns at once.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // The two picture strips and the playback operations the strips, the keyboard, the status
 // pass and the ruler share.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QString>
 

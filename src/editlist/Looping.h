@@ -2,7 +2,7 @@
 // Playing entries and looping: the end of a marked passage pauses playback or, while looping,
 // seeks back to the start mark.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // The two clipboard copies of the popup menu: the table of contents as a tab-separated table
 // and the edit list line by line, CR LF after every line.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QString>
 #include <QStringList>

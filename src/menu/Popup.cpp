@@ -2,6 +2,7 @@
 
 #include "app/Player.h"
 #include "app/WindowPort.h"
+#include "types/Twips.h"
 
 namespace tw {
 

@@ -8,8 +8,6 @@ namespace tw {
 
 struct Player;
 
-inline constexpr int TwipsPerPixel = 15;
-
 // The menu's corner in screen pixels for a release at client twips (x, y) of a window whose
 // outer rectangle is windowTwips.
 QPoint PopupMenuPoint(const QRect& windowTwips, int xTwips, int yTwips);

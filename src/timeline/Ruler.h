@@ -2,7 +2,7 @@
 // The ruler's view and its operations: which stretch of the disc is visible, drawing the
 // background once per view change, the overlay on every status pass, and the zoom.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 #include "timeline/RulerView.h"
 
 namespace tw {

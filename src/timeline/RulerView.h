@@ -3,7 +3,7 @@
 // the three marks of the overlay. Pure arithmetic; the renderer turns it into pixels.
 // x is in ruler units (the disc spans 0 .. 10000), y from 0 (top) to 100 (bottom).
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // The one place where time values become text and text becomes time values again.
 // All functions are pure: they read the track table and change nothing.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QString>
 

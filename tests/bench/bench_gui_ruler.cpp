@@ -4,7 +4,7 @@
 //
 //   cmake --build build --target bench_gui_ruler && QT_QPA_PLATFORM=offscreen build/bench/bench_gui_ruler
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 #include "timeline/Ruler.h"
 #include "timeline/gui/RulerRenderer.h"
 #include "timeline/gui/RulerWidget.h"

@@ -6,6 +6,7 @@
 #include "app/Controller.h"
 #include "device/Disc.h"
 #include "editlist/Keeping.h"
+#include "types/DiscId.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 
 #include "device/Disc.h"
 #include "editlist/EditList.h"
+#include "types/DiscId.h"
 
 #include <QTest>
 

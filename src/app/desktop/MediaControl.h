@@ -3,7 +3,7 @@
 // request goes through the operation the matching button uses, so marks, caption and looping
 // follow the same rules as a click. No D-Bus here: MprisService puts this on the bus.
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <QString>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +15,8 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include "types/Warn.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -26,11 +27,6 @@ constexpr qint64 ChunkFrames = 4 * FramesPerSector;  // one read of the reader t
 constexpr int SinkBufferMs = 100;                    // small, so a seek is heard at once
 constexpr int WakeAfterEmptyReadMs = 2;              // the reader's first chunk takes less
 constexpr int ReaderExitWaitMs = 300;                // then a read that is stuck is left behind
-
-void Warn(const QString& line)
-{
-    std::fprintf(stderr, "tonewell: %s\n", line.toLocal8Bit().constData());
-}
 } // namespace
 
 // The reader thread and its ring. The UI thread moves the read position (Restart) and takes

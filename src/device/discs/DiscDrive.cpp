@@ -1,13 +1,10 @@
 #include "device/discs/DiscDrive.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
-#include <QFile>
+#include "types/Warn.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,18 +21,6 @@ struct PendingDisc {
 namespace {
 
 constexpr DiscFrame PrevGraceFrames = 3 * CdSampleRate;
-
-void Warn(const QString& line)
-{
-    std::fprintf(stderr, "tonewell: %s\n", line.toLocal8Bit().constData());
-}
-
-bool IsDeviceNode(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0
-        && (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode));
-}
 
 } // namespace
 

@@ -28,6 +28,13 @@ DiscFrame FrameOfMs(double ms)
     return f > 1e15 ? DiscFrame(1e15) : DiscFrame(f);
 }
 
+bool IsDeviceNode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0
+        && (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
 OpenedDisc OpenDisc(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -39,9 +46,7 @@ OpenedDisc OpenDisc(const QString& path)
     if (info.isDir())
         return {nullptr, u"%1: is a folder, not a disc"_s.arg(shown)};
     if (!info.isFile()) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0
-            && (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)))
+        if (IsDeviceNode(path))
             return OpenCdioDisc(path);
         return {nullptr, u"%1: is neither a disc image nor a drive"_s.arg(shown)};
     }

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 namespace tw {
 
@@ -65,6 +65,9 @@ struct OpenedDisc {
     std::unique_ptr<DiscSource> Source;
     QString Error;
 };
+
+// True when path names a block or character device: a drive, not a file.
+bool IsDeviceNode(const QString& path);
 
 // Opens whatever path names: a drive's device node, a CUE sheet, a libcdio image (cdrdao TOC,
 // NRG, ...) or a single audio file as a one-track disc. Never throws.

@@ -11,6 +11,7 @@
 #include <QPolygonF>
 
 #include "forms/gui/KeyCodes.h"
+#include "types/Twips.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int Pitch = 34;      // cell to cell, in pixels
 constexpr int FaceWidth = 33;  // a button face; the pixel between faces is the strip's ground
 constexpr int FaceHeight = 21; // the face fills the top rows, the caption lies under it
-constexpr int TwipsPerPixel = 15;
 
 const QColor Ground(0xC0, 0xC0, 0xC0);
 const QColor Shadow(0x80, 0x80, 0x80);

@@ -30,14 +30,13 @@
 #include "timeline/Layout.h"
 #include "timeline/RulerView.h"
 #include "timeline/gui/RulerWidget.h"
+#include "types/Twips.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 int Px(int twips)
 {

@@ -1,4 +1,4 @@
-#include "device/TrackTable.h"
+#include "types/TrackTable.h"
 
 #include <cmath>
 #include <limits>
