@@ -1,7 +1,7 @@
 #pragma once
 // Turns what the window and the device report into the player's operations. The window
 // raises intent ("cell 3 pressed with button 1", "key 114 with Shift"); the rules live in the
-// rooms' operations; this class only routes, in one place.
+// player's operations (player/); this class only routes, in one place.
 
 #include <QObject>
 #include <QString>

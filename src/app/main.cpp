@@ -1,14 +1,14 @@
 // ToneWell: builds the pieces, wires the window's intents to the controller, and runs.
 
 #include "app/Controller.h"
-#include "app/Player.h"
-#include "app/gui/Wiring.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
 #include "app/desktop/SingleInstance.h"
+#include "app/gui/Wiring.h"
 #include "device/discs/DiscDrive.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
+#include "player/Player.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>

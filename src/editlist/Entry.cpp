@@ -26,6 +26,11 @@ qsizetype TimesLength(QStringView entry)
 
 } // namespace
 
+QString EntryKey(int i)
+{
+    return u"%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+}
+
 QString LoopFlag(bool looping)
 {
     return looping ? u" L  "_s : u"     "_s;

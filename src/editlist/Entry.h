@@ -15,6 +15,9 @@ namespace tw {
 
 inline constexpr int EntryTimesLength = 27; // start text, " - ", end text, both 12 wide
 
+// The settings key of the i-th entry of a disc's stored list: "000" .. "999", then "1000", ...
+QString EntryKey(int i);
+
 // The loop flag for the current loop state.
 QString LoopFlag(bool looping);
 // start + " - " + end + flag + caption.

@@ -1,11 +1,7 @@
 #include "menu/Clipboard.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
-#include "editlist/EditList.h"
 #include "timeline/TimeText.h"
-
-#include <functional>
+#include "types/RunStep.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,17 +9,6 @@ namespace tw {
 
 namespace {
 const QString LineEnd = u"\r\n"_s;
-
-// The copy frame: each step that fails is skipped and the next one runs, so the pointer is
-// restored whatever happened to the clipboard.
-void CopyText(Player& p, const std::function<QString()>& build)
-{
-    RunStep([&p] { p.Window.SetBusyCursor(true); });
-    QString text;
-    RunStep([&] { text = build(); });
-    RunStep([&] { p.Window.SetClipboardText(text); });
-    RunStep([&p] { p.Window.SetBusyCursor(false); });
-}
 } // namespace
 
 QString TocText(const TrackTable& toc)
@@ -52,16 +37,6 @@ QString EditListText(const QStringList& entries)
     for (const QString& entry : entries)
         text += entry + LineEnd;
     return text;
-}
-
-void CopyTOC(Player& p)
-{
-    CopyText(p, [&p] { return TocText(p.S.Toc); });
-}
-
-void CopyEDL(Player& p)
-{
-    CopyText(p, [&p] { return EditListText(p.EDL.Items()); });
 }
 
 } // namespace tw

@@ -4,8 +4,6 @@
 
 namespace tw {
 
-struct Player;
-
 inline constexpr int CompactHeight = 1350;
 inline constexpr int ExpandedHeight = 3585;
 inline constexpr int MinimumWidth = 5700;
@@ -21,11 +19,5 @@ struct WindowLayout {
 };
 
 WindowLayout ComputeLayout(int windowWidth, bool expanded);
-
-// The window's Resize event: snaps the height, enforces the minimum width, lays out the ruler,
-// its frames and the transport strip, and redraws the ruler once start-up has opened the device.
-void WindowResized(Player& p);
-// Switches between the compact and the expanded layout (the EDIT button).
-void ToggleExpanded(Player& p);
 
 } // namespace tw

@@ -1,38 +1,24 @@
 #include "timeline/Ruler.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
-#include "device/CdDevice.h"
-#include "timeline/Layout.h"
 #include "timeline/TimeText.h"
 
 #include <cmath>
-
-using namespace Qt::StringLiterals;
 
 namespace tw {
 
 namespace {
 
-constexpr double FullWidth = 10000;   // the whole disc, in ruler units
 constexpr double MinuteMs = 60000;
 constexpr double TickMs = 10000;
 constexpr double TickTop = 75;
 constexpr double LabelTop = 8;
 
+} // namespace
+
 bool ViewIsZoomed(const TrackTable& toc, double viewStart, double viewEnd)
 {
-    return RulerUnitOf(toc, viewEnd - viewStart) < FullWidth;
+    return RulerUnitOf(toc, viewEnd - viewStart) < FullRulerWidth;
 }
-
-// The ruler's width comes from the window's layout rather than from a copy kept here: the
-// window's width is the one thing the layout rules start from, so the two cannot disagree.
-int RulerWidthTwips(const Player& p)
-{
-    return ComputeLayout(p.Window.WindowRect().width(), p.S.Expanded).RulerWidth;
-}
-
-} // namespace
 
 RulerBackground ComputeRulerBackground(const TrackTable& toc, double viewStart, double viewEnd,
                                        int rulerWidthTwips, int playingTrack)
@@ -49,7 +35,7 @@ RulerBackground ComputeRulerBackground(const TrackTable& toc, double viewStart, 
     if (toc.TrackCount == 0)
         return bg;
 
-    if (bg.Width < FullWidth) {
+    if (bg.Width < FullRulerWidth) {
         // Minutes and ticks count from the view's start, a track start, so they match the
         // track-relative minutes of the caption; there is no line at the start itself.
         for (double t = viewStart + MinuteMs; t <= viewEnd; t += MinuteMs)
@@ -81,72 +67,6 @@ RulerBackground ComputeRulerBackground(const TrackTable& toc, double viewStart, 
         }
     }
     return bg;
-}
-
-void DrawRuler(Player& p)
-{
-    const TrackTable& toc = p.S.Toc;
-    int playingTrack = 0;
-    // Only the zoomed view names the playing track; reading the position is the one step that
-    // can fail, and it costs that label only.
-    if (toc.DiscLength > 0 && ViewIsZoomed(toc, p.S.ViewStart, p.S.ViewEnd))
-        RunStep([&] { playingTrack = TrackOf(toc, p.CD.Position()); });
-
-    const RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
-                                                      RulerWidthTwips(p), playingTrack);
-    p.S.RulerScaleLeft = bg.Left;
-    p.S.RulerScaleWidth = bg.Width;
-    p.Window.DrawRulerBackground(bg);
-}
-
-void DrawRulerOverlay(Player& p, TimeMs position)
-{
-    RulerOverlay overlay;
-    overlay.Left = p.S.RulerScaleLeft;
-    overlay.Width = p.S.RulerScaleWidth;
-    // Without a disc length the position cannot be placed; it is put left of the view, where
-    // it is not seen, and the marks are drawn all the same.
-    overlay.PositionX = p.S.Toc.DiscLength > 0 ? RulerUnitOf(p.S.Toc, position)
-                                               : overlay.Left - overlay.Width;
-    overlay.StartMarkX = p.S.StartMarkX;
-    overlay.EndMarkX = p.S.EndMarkX;
-    p.Window.DrawRulerOverlay(overlay);
-}
-
-void FollowPosition(Player& p, TimeMs position)
-{
-    // Strict: a position exactly at ViewEnd still belongs to the track shown.
-    if (IsZoomed(p) && (position > p.S.ViewEnd || position < p.S.ViewStart))
-        ZoomToTrackOf(p, position);
-}
-
-void ZoomToTrackOf(Player& p, double t)
-{
-    const int n = TrackOf(p.S.Toc, t);
-    p.S.ViewStart = p.S.Toc.TrackStart(n);
-    p.S.ViewEnd = p.S.Toc.TrackStart(n + 1);
-    DrawRuler(p);
-}
-
-void ToggleZoom(Player& p)
-{
-    if (IsZoomed(p)) {
-        p.S.ViewStart = 0;
-        p.S.ViewEnd = p.S.Toc.DiscLength;
-        DrawRuler(p);
-        return;
-    }
-    // The ZOOM button has no one to report to: if the drive cannot say where it is, the press
-    // leaves the view as it was.
-    TimeMs position = 0;
-    if (!RunStep([&] { position = p.CD.Position(); }))
-        return;
-    ZoomToTrackOf(p, position);
-}
-
-bool IsZoomed(const Player& p)
-{
-    return p.S.RulerScaleWidth < FullWidth;
 }
 
 } // namespace tw

@@ -9,9 +9,9 @@
 
 #include "PlayerFixture.h"
 
-#include "editlist/Editing.h"
-#include "editlist/Keeping.h"
-#include "editlist/Marks.h"
+#include "player/Editing.h"
+#include "player/Keeping.h"
+#include "player/Marks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

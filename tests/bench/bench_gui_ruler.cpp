@@ -4,10 +4,10 @@
 //
 //   cmake --build build --target bench_gui_ruler && QT_QPA_PLATFORM=offscreen build/bench/bench_gui_ruler
 
-#include "types/TrackTable.h"
-#include "timeline/Ruler.h"
 #include "timeline/gui/RulerRenderer.h"
 #include "timeline/gui/RulerWidget.h"
+#include "timeline/Ruler.h"
+#include "types/TrackTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 #include "support/PlayerFixture.h"
 
 #include "menu/Clipboard.h"
+#include "player/Clipboard.h"
 
 #include <QTest>
 

@@ -4,8 +4,9 @@
 #include "PlayerFixture.h"
 
 #include "app/Controller.h"
-#include "device/Disc.h"
-#include "editlist/Keeping.h"
+#include "editlist/Entry.h"
+#include "player/Disc.h"
+#include "player/Keeping.h"
 #include "types/DiscId.h"
 
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "PlayerFixture.h"
 
-#include "device/Disc.h"
 #include "editlist/EditList.h"
+#include "player/Disc.h"
 #include "types/DiscId.h"
 
 #include <QTest>

@@ -2,11 +2,11 @@
 
 #include "support/PlayerFixture.h"
 
-#include "editlist/Editing.h"
 #include "editlist/Entry.h"
-#include "editlist/Keeping.h"
-#include "editlist/Looping.h"
-#include "editlist/Marks.h"
+#include "player/Editing.h"
+#include "player/Keeping.h"
+#include "player/Looping.h"
+#include "player/Marks.h"
 #include "timeline/TimeText.h"
 
 #include <QFile>

@@ -3,14 +3,14 @@
 
 #include "support/PlayerFixture.h"
 
-#include "editlist/Editing.h"
 #include "editlist/Entry.h"
-#include "device/StatusPass.h"
-#include "editlist/Keeping.h"
-#include "editlist/Keys.h"
-#include "editlist/Marks.h"
+#include "player/Editing.h"
+#include "player/Keeping.h"
+#include "player/Keys.h"
+#include "player/Marks.h"
+#include "player/StatusPass.h"
 
-#include "device/Disc.h"
+#include "player/Disc.h"
 
 #include <QDir>
 #include <QFile>

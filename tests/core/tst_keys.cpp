@@ -4,8 +4,8 @@
 #include "support/PlayerFixture.h"
 
 #include "editlist/Entry.h"
-#include "editlist/Keys.h"
-#include "editlist/Marks.h"
+#include "player/Keys.h"
+#include "player/Marks.h"
 
 #include <QTest>
 

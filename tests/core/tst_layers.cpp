@@ -41,6 +41,11 @@ int FloorOf(const QString& folder)
     return floor;
 }
 
+// The program's entry point builds every piece and belongs to no library: it stands above every
+// floor, on its own, so that what it includes is no folder's.
+const QString ProgramFile = u"app/main.cpp"_s;
+constexpr int ProgramFloor = 5;
+
 // Header names that belong to Qt's GUI and widget modules, from the installed headers.
 QSet<QString> GuiHeaderNames()
 {
@@ -60,13 +65,14 @@ QStringList LayerFindings(const QString& srcRoot, const QSet<QString>& guiHeader
 {
     static const QRegularExpression include(u"^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"_s);
     QStringList findings;
-    QMap<QString, QSet<QString>> folderIncludes; // folder -> folders it includes
+    QMap<QString, QSet<QString>> folderIncludes; // folder (or the program) -> folders it includes
     const QDir root(srcRoot);
     QDirIterator it(srcRoot, {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = root.relativeFilePath(it.next());
-        const QString folder = QFileInfo(path).path();
-        const int floor = FloorOf(folder);
+        const bool program = path == ProgramFile;
+        const QString folder = program ? path : QFileInfo(path).path();
+        const int floor = program ? ProgramFloor : FloorOf(folder);
         if (floor == 0) {
             findings << u"%1: folder %2 is on no floor"_s.arg(path, folder);
             continue;
@@ -177,6 +183,9 @@ void LayersTest::brokenTreesAreCaught_data()
     QTest::newRow("two rooms of one floor include each other")
         << u"settings/ProfileFormat.cpp"_s << QByteArray("#include \"timeline/TimeText.h\"\n")
         << u"folders include each other: "_s;
+    QTest::newRow("the controller includes the wiring that includes it")
+        << u"app/Controller.cpp"_s << QByteArray("#include \"app/gui/Wiring.h\"\n")
+        << u"folders include each other: "_s;
     QTest::newRow("a folder on no floor")
         << u"misc/Thing.h"_s << QByteArray("#pragma once\n") << u"folder misc is on no floor"_s;
 }
@@ -199,6 +208,9 @@ void LayersTest::brokenTreesAreCaught()
     WriteFile(root + u"/player/Player.h"_s, "#pragma once\n#include \"timeline/TimeText.h\"\n");
     WriteFile(root + u"/app/Controller.h"_s, "#pragma once\n#include \"player/Player.h\"\n");
     WriteFile(root + u"/forms/gui/MainWindow.h"_s, "#pragma once\n#include <QWidget>\n");
+    WriteFile(root + u"/app/gui/Wiring.h"_s, "#pragma once\n#include \"forms/gui/MainWindow.h\"\n");
+    WriteFile(root + u"/app/gui/Wiring.cpp"_s, "#include \"app/Controller.h\"\n");
+    WriteFile(root + u"/app/main.cpp"_s, "#include \"app/Controller.h\"\n#include \"app/gui/Wiring.h\"\n");
     const QSet<QString> gui = GuiHeaderNames();
     QVERIFY(LayerFindings(root, gui).isEmpty());
 

@@ -3,6 +3,7 @@
 
 #include "support/PlayerFixture.h"
 
+#include "player/Layout.h"
 #include "timeline/Layout.h"
 
 #include <QTest>

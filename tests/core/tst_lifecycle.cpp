@@ -2,9 +2,10 @@
 
 #include "PlayerFixture.h"
 
-#include "app/Lifecycle.h"
-#include "editlist/Editing.h"
-#include "editlist/Keeping.h"
+#include "editlist/Entry.h"
+#include "player/Editing.h"
+#include "player/Keeping.h"
+#include "player/Lifecycle.h"
 
 #include <QDir>
 #include <QFile>

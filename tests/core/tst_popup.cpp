@@ -3,6 +3,7 @@
 #include "support/PlayerFixture.h"
 
 #include "menu/Popup.h"
+#include "player/Popup.h"
 
 #include <QTest>
 

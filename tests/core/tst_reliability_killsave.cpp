@@ -6,11 +6,11 @@
 //
 // The child is this test program run again with --save-loop PATH.
 
-#include "app/Player.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
-#include "editlist/Keeping.h"
+#include "player/Keeping.h"
+#include "player/Player.h"
 #include "settings/ProfileFormat.h"
 #include "settings/SettingsFile.h"
 #include "support/FakeWindow.h"

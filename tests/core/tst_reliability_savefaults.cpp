@@ -4,11 +4,11 @@
 // again. Also the settings format's reading of names and values that begin with a byte-order
 // mark, which a save once lost.
 
-#include "app/Player.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
-#include "editlist/Keeping.h"
+#include "player/Keeping.h"
+#include "player/Player.h"
 #include "settings/ProfileFormat.h"
 #include "settings/SettingsFile.h"
 #include "support/FakeWindow.h"

@@ -2,18 +2,18 @@
 // plays over and over and the ruler's zoom is toggled. The player's memory must not grow: the
 // resident size after the hour is compared with the size after a warm-up.
 
-#include "app/Player.h"
-#include "device/Disc.h"
 #include "device/SimulatedDevice.h"
-#include "device/StatusPass.h"
 #include "editlist/EditList.h"
-#include "editlist/Editing.h"
-#include "editlist/Looping.h"
-#include "editlist/Marks.h"
+#include "player/Disc.h"
+#include "player/Editing.h"
+#include "player/Looping.h"
+#include "player/Marks.h"
+#include "player/Player.h"
+#include "player/Ruler.h"
+#include "player/StatusPass.h"
 #include "settings/SettingsFile.h"
 #include "support/FakeWindow.h"
 #include "support/PlayerFixture.h"
-#include "timeline/Ruler.h"
 
 #include <unistd.h>
 #include <cstddef>

@@ -3,6 +3,7 @@
 
 #include "PlayerFixture.h"
 
+#include "player/Ruler.h"
 #include "timeline/Ruler.h"
 #include "timeline/TimeText.h"
 

@@ -3,9 +3,9 @@
 
 #include "support/PlayerFixture.h"
 
-#include "editlist/Marks.h"
-#include "timeline/Ruler.h"
-#include "timeline/Seeking.h"
+#include "player/Marks.h"
+#include "player/Ruler.h"
+#include "player/Seeking.h"
 
 #include <QTest>
 

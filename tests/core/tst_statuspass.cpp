@@ -3,10 +3,10 @@
 
 #include "PlayerFixture.h"
 
-#include "device/StatusPass.h"
-#include "device/Transport.h"
-#include "editlist/Looping.h"
-#include "editlist/Marks.h"
+#include "player/Looping.h"
+#include "player/Marks.h"
+#include "player/StatusPass.h"
+#include "player/Transport.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "PlayerFixture.h"
 
-#include "device/StatusPass.h"
-#include "device/Transport.h"
-#include "editlist/Marks.h"
+#include "player/Marks.h"
+#include "player/StatusPass.h"
+#include "player/Transport.h"
 
 #include <QTest>
 

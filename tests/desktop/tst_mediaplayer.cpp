@@ -4,8 +4,8 @@
 
 #include "DesktopFixture.h"
 
-#include "device/Transport.h"
-#include "editlist/Looping.h"
+#include "player/Looping.h"
+#include "player/Transport.h"
 
 #include <QDBusObjectPath>
 #include <QSignalSpy>

@@ -2,13 +2,13 @@
 // with the mouse and keys as a person would, the caption read back as the status line.
 
 #include "app/Controller.h"
-#include "app/Player.h"
 #include "app/gui/Wiring.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
-#include "editlist/Keeping.h"
 #include "forms/gui/MainWindow.h"
+#include "player/Keeping.h"
+#include "player/Player.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/desktop/MediaControl.h"
 
-#include "app/Player.h"
 #include "device/CdDevice.h"
-#include "device/Transport.h"
+#include "player/Player.h"
+#include "player/Transport.h"
 
 #include <cmath>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "app/desktop/MprisService.h"
 
-#include "app/Player.h"
 #include "app/desktop/MprisAdaptors.h"
 #include "device/CdDevice.h"
+#include "player/Player.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

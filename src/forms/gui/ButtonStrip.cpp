@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include "forms/gui/KeyCodes.h"
+#include "input/KeyCodes.h"
 #include "types/Twips.h"
 
 using namespace Qt::StringLiterals;

@@ -24,12 +24,12 @@
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/EditListView.h"
 #include "forms/gui/HelpWindow.h"
-#include "forms/gui/KeyCodes.h"
 #include "forms/gui/MenuTree.h"
+#include "input/KeyCodes.h"
 #include "menu/gui/WindowOptions.h"
+#include "timeline/gui/RulerWidget.h"
 #include "timeline/Layout.h"
 #include "timeline/RulerView.h"
-#include "timeline/gui/RulerWidget.h"
 #include "types/Twips.h"
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/WindowPort.h"
+#include "player/WindowPort.h"
 
 class QLabel;
 class QLineEdit;

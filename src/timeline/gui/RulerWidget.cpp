@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "forms/gui/KeyCodes.h"
+#include "input/KeyCodes.h"
 #include "timeline/gui/RulerRenderer.h"
 
 namespace tw {

@@ -2,7 +2,7 @@
 // A window for core tests: records what the core asked of the screen and answers questions
 // with what the test set up.
 
-#include "app/WindowPort.h"
+#include "player/WindowPort.h"
 #include "timeline/Layout.h"
 #include "timeline/RulerView.h"
 

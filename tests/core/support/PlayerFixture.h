@@ -4,9 +4,9 @@
 
 #include "FakeWindow.h"
 
-#include "app/Player.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
+#include "player/Player.h"
 #include "settings/SettingsFile.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "DesktopFixture.h"
 
-#include "device/Disc.h"
-#include "device/StatusPass.h"
+#include "player/Disc.h"
+#include "player/StatusPass.h"
 
 namespace tw {
 

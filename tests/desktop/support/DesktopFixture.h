@@ -4,10 +4,10 @@
 
 #include "core/support/FakeWindow.h"
 
-#include "app/Player.h"
 #include "app/desktop/MprisService.h"
 #include "device/SimulatedDevice.h"
 #include "editlist/EditList.h"
+#include "player/Player.h"
 #include "settings/SettingsFile.h"
 
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "editlist/Keys.h"
+#include "player/Keys.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
-#include "device/Transport.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
-#include "editlist/Looping.h"
+#include "player/Looping.h"
+#include "player/Player.h"
+#include "player/Transport.h"
+#include "player/WindowPort.h"
 #include "timeline/TimeText.h"
 
 using namespace Qt::StringLiterals;

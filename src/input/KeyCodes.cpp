@@ -1,4 +1,4 @@
-#include "forms/gui/KeyCodes.h"
+#include "input/KeyCodes.h"
 
 #include <array>
 #include <utility>

@@ -1,13 +1,13 @@
-#include "device/StatusPass.h"
+#include "player/StatusPass.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "device/CdDevice.h"
-#include "device/Disc.h"
-#include "device/Transport.h"
-#include "editlist/Keeping.h"
-#include "editlist/Looping.h"
-#include "timeline/Ruler.h"
+#include "player/Disc.h"
+#include "player/Keeping.h"
+#include "player/Looping.h"
+#include "player/Player.h"
+#include "player/Ruler.h"
+#include "player/Transport.h"
+#include "player/WindowPort.h"
 #include "timeline/TimeText.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "forms/gui/KeyCodes.h"
+#include "input/KeyCodes.h"
 
 using namespace tw;
 
@@ -86,4 +86,4 @@ void TestKeyCodes::modifiersMapToShiftBits()
 }
 
 QTEST_GUILESS_MAIN(TestKeyCodes)
-#include "tst_gui_keycodes.moc"
+#include "tst_keycodes.moc"

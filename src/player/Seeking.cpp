@@ -1,9 +1,9 @@
-#include "timeline/Seeking.h"
+#include "player/Seeking.h"
 
-#include "app/Player.h"
 #include "device/CdDevice.h"
-#include "device/Transport.h"
-#include "editlist/Marks.h"
+#include "player/Marks.h"
+#include "player/Player.h"
+#include "player/Transport.h"
 #include "timeline/TimeText.h"
 
 #include <algorithm>

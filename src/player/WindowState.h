@@ -1,5 +1,5 @@
 #pragma once
-// The state of the main window: one instance, shared by the operations of every room.
+// The state of the main window: one instance, shared by all of the player's operations.
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
 #include "types/TrackTable.h"

@@ -1,10 +1,10 @@
-#include "app/Lifecycle.h"
+#include "player/Lifecycle.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "device/CdDevice.h"
-#include "device/Disc.h"
-#include "editlist/Keeping.h"
+#include "player/Disc.h"
+#include "player/Keeping.h"
+#include "player/Player.h"
+#include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
 #include "timeline/Layout.h"
 

@@ -1,11 +1,11 @@
-#include "editlist/Looping.h"
+#include "player/Looping.h"
 
-#include "app/Player.h"
 #include "device/CdDevice.h"
-#include "device/Transport.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
-#include "editlist/Marks.h"
+#include "player/Marks.h"
+#include "player/Player.h"
+#include "player/Transport.h"
 #include "timeline/TimeText.h"
 
 using namespace Qt::StringLiterals;

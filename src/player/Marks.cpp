@@ -1,7 +1,7 @@
-#include "editlist/Marks.h"
+#include "player/Marks.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
+#include "player/Player.h"
+#include "player/WindowPort.h"
 #include "timeline/TimeText.h"
 
 using namespace Qt::StringLiterals;

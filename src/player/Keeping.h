@@ -9,9 +9,6 @@ namespace tw {
 
 struct Player;
 
-// "000" .. "999", then "1000", ...
-QString EntryKey(int i);
-
 // Fills the list from the section of the disc just read; stops at the first missing key or a
 // value of one character or fewer. A list of this disc whose save failed earlier, waiting in
 // the recovery dir, is loaded instead, as a changed list.

@@ -1,12 +1,12 @@
-#include "device/Transport.h"
+#include "player/Transport.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "device/CdDevice.h"
-#include "editlist/Looping.h"
-#include "editlist/Marks.h"
-#include "timeline/Layout.h"
-#include "timeline/Ruler.h"
+#include "player/Layout.h"
+#include "player/Looping.h"
+#include "player/Marks.h"
+#include "player/Player.h"
+#include "player/Ruler.h"
+#include "player/WindowPort.h"
 
 #include <QDir>
 #include <QFileInfo>

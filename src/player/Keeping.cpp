@@ -1,8 +1,9 @@
-#include "editlist/Keeping.h"
+#include "player/Keeping.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "player/Player.h"
+#include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -160,11 +161,6 @@ bool LoadRecoveredList(Player& p, const QStringList& stored)
 }
 
 } // namespace
-
-QString EntryKey(int i)
-{
-    return u"%1"_s.arg(i, 3, 10, QLatin1Char('0'));
-}
 
 void LoadEDL(Player& p)
 {

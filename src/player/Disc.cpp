@@ -1,11 +1,11 @@
-#include "device/Disc.h"
+#include "player/Disc.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "device/CdDevice.h"
-#include "editlist/Keeping.h"
-#include "editlist/Marks.h"
-#include "timeline/Ruler.h"
+#include "player/Keeping.h"
+#include "player/Marks.h"
+#include "player/Player.h"
+#include "player/Ruler.h"
+#include "player/WindowPort.h"
 #include "types/DiscId.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 // Everything the player's operations work on: the window's state and the four pieces outside
 // it (the device, the window, the settings file and the edit list). One instance per window;
-// every operation of every room takes it as its first argument.
+// every operation in player/ takes it as its first argument.
 
-#include "app/WindowState.h"
+#include "player/WindowState.h"
 #include "types/RunStep.h"
 
 namespace tw {

@@ -1,9 +1,9 @@
-#include "editlist/Editing.h"
+#include "player/Editing.h"
 
-#include "app/Player.h"
-#include "app/WindowPort.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
+#include "player/Player.h"
+#include "player/WindowPort.h"
 #include "timeline/TimeText.h"
 
 namespace tw {

@@ -1,0 +1,34 @@
+#include "player/Popup.h"
+
+#include "menu/Popup.h"
+#include "player/Player.h"
+#include "player/WindowPort.h"
+
+namespace tw {
+
+namespace {
+constexpr int RightButton = 2;
+} // namespace
+
+void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
+{
+    Q_UNUSED(shift); // the modifiers make no difference
+    if (button != RightButton)
+        return;
+    p.Window.PopupMenu(PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
+}
+
+void ToggleStayOnTop(Player& p)
+{
+    // The check mark is the only record of the state; the stacking changes first and the mark
+    // follows whatever the window manager made of it.
+    if (p.Window.OnTopChecked()) {
+        p.Window.SetStayOnTop(false);
+        p.Window.SetOnTopChecked(false);
+    } else {
+        p.Window.SetStayOnTop(true);
+        p.Window.SetOnTopChecked(true);
+    }
+}
+
+} // namespace tw
