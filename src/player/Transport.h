@@ -16,8 +16,8 @@ inline constexpr int MoreCells = 3;      // HELP ZOOM EDIT
 // The cell under a press at x on a strip width wide, or -1 outside the cells.
 int CellAt(int cells, double x, double width);
 
-// MouseDown of the transport strip Buttons and of the strip MoreButtons: the cell under the
-// press does its operation below (LOOP is StartLooping, player/Looping.h).
+// MouseDown of the transport strip Buttons and of the strip MoreButtons. A transport cell runs
+// its operation below (LOOP is StartLooping, player/Looping.h).
 void ButtonsMouseDown(Player& p, int button, int shift, double x, double width);
 void MoreButtonsMouseDown(Player& p, int button, int shift, double x, double width);
 
