@@ -13,8 +13,7 @@
 #include "player/StatusPass.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
-
-#include <cstdio>
+#include "types/RunStep.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,31 +50,33 @@ void Controller::StatusUpdate()
     m_inPass = false;
 }
 
-// The user's events run between status passes; a failure inside one (a device that cannot do
-// what it was asked) abandons that event only.
+// The user's events run between status passes. Those that send the device a command can fail
+// (a device that cannot do what it was asked): the failure abandons that event only. The
+// others change the window and the list, which cannot fail.
 void Controller::ButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
-    RunStep([&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+    RunStep("a press on the transport buttons",
+            [&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
 }
 
 void Controller::MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
-    RunStep([&] { MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+    MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips);
 }
 
 void Controller::RulerPressed(int button, int shift, double x)
 {
-    RunStep([&] { RulerMouseDown(m_p, button, shift, x); });
+    RunStep("a press on the ruler", [&] { RulerMouseDown(m_p, button, shift, x); });
 }
 
 void Controller::Resized()
 {
-    RunStep([&] { WindowResized(m_p); });
+    WindowResized(m_p);
 }
 
 void Controller::KeyDown(int keyCode, int shift)
 {
-    RunStep([&] { tw::KeyDown(m_p, keyCode, shift); });
+    RunStep("a key", [&] { tw::KeyDown(m_p, keyCode, shift); });
 }
 
 void Controller::CaptionBoxFocusChanged(bool focused)
@@ -88,27 +89,27 @@ void Controller::CaptionBoxFocusChanged(bool focused)
 
 void Controller::StoreClicked()
 {
-    RunStep([&] { StoreEntry(m_p); });
+    StoreEntry(m_p);
 }
 
 void Controller::PlayClicked()
 {
-    RunStep([&] { PlaySelectedEntry(m_p); });
+    RunStep("playing the selected entry", [&] { PlaySelectedEntry(m_p); });
 }
 
 void Controller::DeleteClicked()
 {
-    RunStep([&] { DeleteEntry(m_p); });
+    DeleteEntry(m_p);
 }
 
 void Controller::ClearClicked()
 {
-    RunStep([&] { ClearEntries(m_p); });
+    ClearEntries(m_p);
 }
 
 void Controller::FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips)
 {
-    RunStep([&] { WindowMouseUp(m_p, button, shift, xTwips, yTwips); });
+    WindowMouseUp(m_p, button, shift, xTwips, yTwips);
 }
 
 void Controller::MenuTOC()
@@ -123,7 +124,7 @@ void Controller::MenuEDL()
 
 void Controller::MenuOnTop()
 {
-    RunStep([&] { ToggleStayOnTop(m_p); });
+    ToggleStayOnTop(m_p);
 }
 
 void Controller::DiscDropped(const QString& path)

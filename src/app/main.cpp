@@ -1,5 +1,6 @@
 // ToneWell: builds the pieces, wires the window's intents to the controller, and runs.
 
+#include "app/CommandLine.h"
 #include "app/Controller.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
@@ -10,13 +11,13 @@
 #include "forms/gui/MainWindow.h"
 #include "player/Player.h"
 #include "settings/SettingsFile.h"
+#include "types/Warn.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -28,82 +29,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: tonewell [OPTION]... [DISC]\n"
-    "Play an audio CD or a CD image and mark passages of it.\n"
-    "\n"
-    "DISC is a CD drive (for example /dev/cdrom), a CUE sheet, a cdrdao TOC file,\n"
-    "an NRG image or a single audio file. Without DISC the system's CD drive is used\n"
-    "when there is one, otherwise the built-in demo disc. With a ToneWell window\n"
-    "already open, DISC goes into that window and no other window opens.\n"
-    "\n"
-    "  -h, --help     display this help and exit\n"
-    "  -v, --version  output version information and exit\n"
-    "\n"
-    "Edit lists and the window position are kept in tonewell.ini beside the program\n"
-    "when that directory is writable, otherwise in $XDG_CONFIG_HOME/tonewell/.\n";
-
-// Parsed before the application object exists, so --help works without a display.
-struct Arguments {
-    bool help = false;
-    bool version = false;
-    const char* disc = nullptr;
-    const char* error = nullptr;
-};
-
-Arguments ParseArguments(int argc, char** argv)
+QStringList CommandLineOf(int argc, char** argv)
 {
-    Arguments a;
-    bool onlyPositional = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!onlyPositional && std::strcmp(arg, "--") == 0) {
-            onlyPositional = true;
-        } else if (!onlyPositional && (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)) {
-            a.help = true;
-        } else if (!onlyPositional && (std::strcmp(arg, "-v") == 0 || std::strcmp(arg, "--version") == 0)) {
-            a.version = true;
-        } else if (!onlyPositional && arg[0] == '-' && arg[1] != '\0') {
-            a.error = arg;
-        } else if (!a.disc) {
-            a.disc = arg;
-        } else {
-            a.error = arg;
-        }
-    }
-    return a;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int Answer(const tw::ArgumentsAnswer& answer)
+{
+    std::fputs(answer.Out.toLocal8Bit().constData(), stdout);
+    std::fputs(answer.Err.toLocal8Bit().constData(), stderr);
+    return answer.Status;
 }
 
 int Run(int argc, char** argv)
 {
-    const Arguments args = ParseArguments(argc, argv);
-    if (args.help) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
-    if (args.version) {
-        std::printf("tonewell %s\n", TONEWELL_VERSION);
-        return 0;
-    }
-    if (args.error) {
-        std::fprintf(stderr, "tonewell: unexpected argument '%s'\nTry 'tonewell --help'.\n", args.error);
-        return 2;
-    }
+    // The application object needs a display: --help, --version and a plain mistake are
+    // answered before it exists.
+    if (const auto answer = tw::AnswerArguments(tw::ParseArgumentsEarly(CommandLineOf(argc, argv))))
+        return Answer(*answer);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tonewell"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(TONEWELL_VERSION));
     QApplication::setDesktopFileName(tw::DesktopFileId());
+    // The application has taken the window system's options (-style, -platform ...) out of
+    // the arguments; what is left is ours.
+    const tw::Arguments args = tw::ParseArguments(QCoreApplication::arguments());
+    if (const auto answer = tw::AnswerArguments(args))
+        return Answer(*answer);
 
     // One window per user: with a window already running, this start hands it the disc (or only
     // raises it) and ends, before it opens any device or settings file.
-    const QString argument = args.disc ? QString::fromLocal8Bit(args.disc) : QString();
+    const QString& argument = args.Disc;
     tw::SingleInstance instance(QDBusConnection::sessionBus());
     const tw::SingleInstance::Claimed claimed = instance.Claim(tw::DiscToHandOver(argument, QDir::currentPath()));
     if (claimed.Result == tw::SingleInstance::Outcome::HandedOver)
         return 0;
     if (!claimed.Note.isEmpty())
-        std::fprintf(stderr, "tonewell: %s\n", qPrintable(claimed.Note));
+        tw::Warn(claimed.Note);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     tw::SettingsFile settings(tw::LocateSettingsFile(programDir));

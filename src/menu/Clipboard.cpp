@@ -1,7 +1,6 @@
 #include "menu/Clipboard.h"
 
 #include "timeline/TimeText.h"
-#include "types/RunStep.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,18 +14,15 @@ QString TocText(const TrackTable& toc)
 {
     QString text = u"  \tStart   \tEnd     \tLength  "_s + LineEnd;
     for (int i = 1; i <= toc.TrackCount; ++i) {
-        // A line that cannot be built is left out; the rest of the table still goes.
-        RunStep([&] {
-            const TimeMs start = toc.TrackStart(i);
-            const TimeMs end = toc.TrackStart(i + 1);
-            text += u"%1\t"_s.arg(i, 2, 10, QLatin1Char('0')) + ClockText(start) + u"\t"_s
-                + ClockText(end) + u"\t"_s + ClockText(qint64(end) - qint64(start)) + LineEnd;
-        });
+        const TimeMs start = toc.TrackStart(i);
+        const TimeMs end = toc.TrackStart(i + 1);
+        text += u"%1\t"_s.arg(i, 2, 10, QLatin1Char('0')) + ClockText(start) + u"\t"_s
+            + ClockText(end) + u"\t"_s + ClockText(qint64(end) - qint64(start)) + LineEnd;
     }
     // With no disc known the table holds no tracks and its end entry is whatever an earlier
     // disc left there; the total is then the length of no disc, 00:00:00.0.
     const qint64 totalMs = toc.TrackCount > 0 ? qint64(toc.TrackStart(toc.TrackCount + 1)) : 0;
-    RunStep([&] { text += u"  \t        \t        \t"_s + ClockText(totalMs) + LineEnd; });
+    text += u"  \t        \t        \t"_s + ClockText(totalMs) + LineEnd;
     return text;
 }
 

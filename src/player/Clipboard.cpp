@@ -10,15 +10,16 @@
 namespace tw {
 
 namespace {
-// The copy frame: each step that fails is skipped and the next one runs, so the pointer is
-// restored whatever happened to the clipboard.
+// The copy frame: the busy pointer while the text is built and placed. Nothing in it reaches
+// the device; the pointer is put back on the way out all the same, whatever happens.
 void CopyText(Player& p, const std::function<QString()>& build)
 {
-    RunStep([&p] { p.Window.SetBusyCursor(true); });
-    QString text;
-    RunStep([&] { text = build(); });
-    RunStep([&] { p.Window.SetClipboardText(text); });
-    RunStep([&p] { p.Window.SetBusyCursor(false); });
+    struct BusyPointer {
+        WindowPort& window;
+        explicit BusyPointer(WindowPort& w) : window(w) { window.SetBusyCursor(true); }
+        ~BusyPointer() { window.SetBusyCursor(false); }
+    } busy(p.Window);
+    p.Window.SetClipboardText(build());
 }
 } // namespace
 

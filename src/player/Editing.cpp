@@ -39,16 +39,12 @@ void StoreEntry(Player& p)
 
 void DeleteEntry(Player& p)
 {
-    // Delete goes on past a failure of its own steps, as the list button always has.
-    RunStep([&p] {
-        int i = p.EDL.SelectedIndex();
-        if (i < 0)
-            return;
+    if (int i = p.EDL.SelectedIndex(); i >= 0) {
         p.EDL.RemoveAt(i);
         if (i == p.EDL.Count())
             --i;
         p.EDL.Select(i);
-    });
+    }
     // Also when nothing was selected: the press counts as a change of the list.
     p.S.EDLChanged = true;
 }

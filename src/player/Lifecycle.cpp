@@ -7,10 +7,10 @@
 #include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
 #include "timeline/Layout.h"
+#include "types/RunStep.h"
+#include "types/Warn.h"
 
 #include <QThread>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +47,6 @@ bool Startup(Player& p)
     WindowState& S = p.S;
     S.ViewStart = 0;
     S.ViewEnd = 1000;
-    S.SettingsPath = p.Settings.Path();
     if (S.RecoveryDir.isEmpty())
         S.RecoveryDir = LocateStateDir();
 
@@ -59,13 +58,13 @@ bool Startup(Player& p)
 
     for (int attempt = 0; p.CD.Mode() == ModeNotOpen; ++attempt) {
         if (attempt == OpenAttempts) {
-            std::fprintf(stderr, "tonewell: the CD device did not open\n");
+            Warn(u"the CD device did not open"_s);
             p.Window.SetCaption(u"No CD Device"_s);
             return false;
         }
         if (attempt > 0)
             QThread::msleep(OpenRetryMs);
-        RunStep([&] { p.CD.Command(u"Open"); });
+        RunStep("opening the CD device", [&] { p.CD.Command(u"Open"); });
         p.Window.ProcessPendingEvents();
         if (S.Closing)
             return false;
@@ -75,7 +74,7 @@ bool Startup(Player& p)
     p.CD.SetTimeFormat(0);
     p.CD.SetUpdateInterval(200);
     // A failing first read leaves no disc known; the status pass reads again.
-    RunStep([&] { ReadTOC(p); });
+    RunStep("reading the table of contents", [&] { ReadTOC(p); });
     return true;
 }
 
@@ -84,8 +83,8 @@ void Shutdown(Player& p)
     if (p.S.Closing)
         return;
     p.S.Closing = true;
-    RunStep([&] { AskSaveEDL(p); });
-    RunStep([&] { p.CD.Command(u"Close"); });
+    AskSaveEDL(p);
+    RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });
 
     const QSize screen = p.Window.ScreenSize();
     const QRect r = WindowRectToStore(p.Window.WindowRect(), screen.width(), screen.height());

@@ -4,7 +4,6 @@
 // every operation in player/ takes it as its first argument.
 
 #include "player/WindowState.h"
-#include "types/RunStep.h"
 
 namespace tw {
 

@@ -6,6 +6,7 @@
 #include "timeline/Layout.h"
 #include "timeline/Ruler.h"
 #include "timeline/TimeText.h"
+#include "types/RunStep.h"
 
 namespace tw {
 
@@ -27,7 +28,7 @@ void DrawRuler(Player& p)
     // Only the zoomed view names the playing track; reading the position is the one step that
     // can fail, and it costs that label only.
     if (toc.DiscLength > 0 && ViewIsZoomed(toc, p.S.ViewStart, p.S.ViewEnd))
-        RunStep([&] { playingTrack = TrackOf(toc, p.CD.Position()); });
+        RunStep("naming the playing track", [&] { playingTrack = TrackOf(toc, p.CD.Position()); });
 
     const RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
                                                       RulerWidthTwips(p), playingTrack);
@@ -76,7 +77,7 @@ void ToggleZoom(Player& p)
     // The ZOOM button has no one to report to: if the drive cannot say where it is, the press
     // leaves the view as it was.
     TimeMs position = 0;
-    if (!RunStep([&] { position = p.CD.Position(); }))
+    if (!RunStep("reading the position for ZOOM", [&] { position = p.CD.Position(); }))
         return;
     ZoomToTrackOf(p, position);
 }

@@ -9,6 +9,7 @@
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "timeline/TimeText.h"
+#include "types/RunStep.h"
 
 #include <optional>
 
@@ -21,14 +22,12 @@ namespace {
 void NoDiscPass(Player& p)
 {
     // Once per disc change: the caption stays "No Disc" afterwards.
-    RunStep([&] {
-        if (p.Window.Caption() != u"No Disc"_s) {
-            p.Window.SetCaption(u"No Disc"_s);
-            DiscLeft(p);
-        }
-    });
-    RunStep([&] { DrawRuler(p); });
-    RunStep([&] { ReadTOC(p); });
+    if (p.Window.Caption() != u"No Disc"_s) {
+        p.Window.SetCaption(u"No Disc"_s);
+        DiscLeft(p);
+    }
+    DrawRuler(p);
+    RunStep("reading the table of contents", [&] { ReadTOC(p); });
 }
 
 void CountDownTypedTrack(Player& p)
@@ -52,25 +51,25 @@ void StatusPass(Player& p)
         return;
     }
 
-    RunStep([&] { CountDownTypedTrack(p); });
+    // The steps that reach the device are the ones that can fail; each failure abandons its
+    // own step only, and the pass goes on.
+    RunStep("playing the typed track", [&] { CountDownTypedTrack(p); });
 
     // The steps that need the position are skipped when it cannot be read: they would show
     // and act on a position the device never reported.
     std::optional<TimeMs> position;
-    RunStep([&] { position = p.CD.Position(); });
+    RunStep("reading the position", [&] { position = p.CD.Position(); });
     if (position) {
         const TimeMs pos = *position;
-        RunStep([&] { ApplyEndOfPassage(p, pos); });
-        RunStep([&] { FollowPosition(p, pos); });
-        RunStep([&] {
-            const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix;
-            if (p.Window.Caption() != caption)
-                p.Window.SetCaption(caption);
-        });
-        RunStep([&] { DrawRulerOverlay(p, pos); });
+        RunStep("the end of the passage", [&] { ApplyEndOfPassage(p, pos); });
+        FollowPosition(p, pos);
+        const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix;
+        if (p.Window.Caption() != caption)
+            p.Window.SetCaption(caption);
+        DrawRulerOverlay(p, pos);
     }
 
-    RunStep([&] {
+    RunStep("reading the mode", [&] {
         if (p.CD.Mode() == ModeOpen)
             S.Toc.TrackCount = 0;
     });

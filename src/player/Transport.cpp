@@ -22,31 +22,6 @@ namespace {
 enum TransportCell { CellPlay, CellJump, CellLoop, CellPause, CellSkipBack, CellSkipForward, CellEject };
 enum MoreCell { CellHelp, CellZoom, CellEdit };
 
-void Jump(Player& p, int button)
-{
-    double t = p.CD.Position();
-    if (t > p.S.Toc.DiscLength)
-        t = p.S.Toc.DiscLength;
-    t -= 3000.0 * button;
-    if (t < p.S.Toc.TrackStart(1))
-        t = p.S.Toc.TrackStart(1);
-    SetStartMark(p, t);
-    p.CD.SetTo(t);
-    p.CD.Command(u"Seek");
-    p.CD.Command(u"Play");
-}
-
-void PauseOrResume(Player& p)
-{
-    if (p.CD.Mode() == ModePlaying) {
-        PausePlayback(p);
-        return;
-    }
-    SetEndMark(p, p.S.Toc.DiscLength);
-    p.CD.Command(u"Play");
-    p.S.CaptionSuffix.clear();
-}
-
 void Skip(Player& p, QStringView command)
 {
     p.CD.Command(command);
@@ -71,12 +46,12 @@ void ButtonsMouseDown(Player& p, int button, int shift, double x, double width)
     Q_UNUSED(shift);
     switch (CellAt(TransportCells, x, width)) {
     case CellPlay: PlayFromCurrent(p); break;
-    case CellJump: Jump(p, button); break;
+    case CellJump: JumpBack(p, button); break;
     case CellLoop: StartLooping(p); break;
     case CellPause: PauseOrResume(p); break;
-    case CellSkipBack: Skip(p, u"Prev"); break;
-    case CellSkipForward: Skip(p, u"Next"); break;
-    case CellEject: p.CD.Command(u"Eject"); break;
+    case CellSkipBack: SkipBack(p); break;
+    case CellSkipForward: SkipForward(p); break;
+    case CellEject: Eject(p); break;
     default: break;
     }
 }
@@ -106,6 +81,46 @@ void PlayFromCurrent(Player& p)
     p.S.Looping = false;
     p.CD.Command(u"Play");
     p.S.CaptionSuffix.clear();
+}
+
+void JumpBack(Player& p, int button)
+{
+    double t = p.CD.Position();
+    if (t > p.S.Toc.DiscLength)
+        t = p.S.Toc.DiscLength;
+    t -= 3000.0 * button;
+    if (t < p.S.Toc.TrackStart(1))
+        t = p.S.Toc.TrackStart(1);
+    SetStartMark(p, t);
+    p.CD.SetTo(t);
+    p.CD.Command(u"Seek");
+    p.CD.Command(u"Play");
+}
+
+void PauseOrResume(Player& p)
+{
+    if (p.CD.Mode() == ModePlaying) {
+        PausePlayback(p);
+        return;
+    }
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.CD.Command(u"Play");
+    p.S.CaptionSuffix.clear();
+}
+
+void SkipBack(Player& p)
+{
+    Skip(p, u"Prev");
+}
+
+void SkipForward(Player& p)
+{
+    Skip(p, u"Next");
+}
+
+void Eject(Player& p)
+{
+    p.CD.Command(u"Eject");
 }
 
 void PlayFrom(Player& p, double t)

@@ -1,6 +1,7 @@
 #pragma once
 // The one way from the core to the screen: the few things the player's behaviour does to its
-// window. The main window implements it; core tests use a fake that records the calls.
+// window. The main window implements it; core tests use a fake that records the calls. None
+// of the calls fails: the operations wrap only what reaches the device in RunStep.
 // All geometry is in twips (15 to the pixel at 96 dpi) of the window's outer frame.
 
 #include <QPoint>

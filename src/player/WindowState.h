@@ -10,7 +10,6 @@
 namespace tw {
 
 struct WindowState {
-    QString SettingsPath;
     bool Loaded = false;  // start-up has opened the device
     bool Closing = false; // shutdown has begun; start-up stops waiting for the device
 

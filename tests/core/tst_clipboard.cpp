@@ -26,7 +26,7 @@ TrackTable Table(const QList<TimeMs>& starts, TimeMs length)
 
 const QString Header = u"  \tStart   \tEnd     \tLength  \r\n"_s;
 
-// A clipboard that cannot be opened.
+// A clipboard that throws. The real one cannot fail; the pointer must come back all the same.
 class ClipboardFails : public FakeWindow {
 public:
     void SetClipboardText(const QString&) override { throw std::runtime_error("clipboard busy"); }
@@ -143,8 +143,9 @@ void TestClipboard::cursorIsRestoredWhenClipboardFails()
     ClipboardFails window;
     Player p{f.player->S, f.device, window, *f.settings, f.edl, f.dir.path()};
 
-    CopyTOC(p);
-    CopyEDL(p);
+    // Nothing swallows the failure: it reaches whoever asked for the copy.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyTOC(p));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyEDL(p));
 
     QCOMPARE(window.busyCalls, (QList<bool>{true, false, true, false}));
 }

@@ -77,7 +77,6 @@ void TestLifecycle::startupGeometry()
     QVERIFY(Startup(*f.player));
     QCOMPARE(f.window.rect, rect);
     QVERIFY(f.window.shown);
-    QCOMPARE(f.player->S.SettingsPath, f.settings->Path());
 }
 
 void TestLifecycle::startupOpensDeviceAndReadsDisc()

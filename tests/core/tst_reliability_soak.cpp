@@ -83,7 +83,6 @@ void TestSoak::anHourOfLoopingAndZoomingDoesNotGrowMemory()
     SettingsFile settings(dir.filePath(u"tonewell.ini"_s));
     EditList edl;
     Player p{{}, device, window, settings, edl, dir.path()};
-    p.S.SettingsPath = settings.Path();
     device.InsertDisc(ThreeTrackDisc());
     device.Command(u"Open");
     p.S.Loaded = true;

@@ -2,6 +2,7 @@
 // passage, the caption and the failure rule.
 
 #include "PlayerFixture.h"
+#include "StderrCapture.h"
 
 #include "player/Looping.h"
 #include "player/Marks.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void captionShowsSuffix();
     void unreadablePositionSkipsOnlyTheStepsThatNeedIt();
     void failingPauseAbandonsOnlyItself();
+    void aStepThatKeepsFailingIsSaidOnce();
 };
 
 void TestStatusPass::noDiscShowsNoDiscOnceAndKeepsReading()
@@ -183,6 +185,26 @@ void TestStatusPass::failingPauseAbandonsOnlyItself()
     f.device.SetCommandFails(DeviceCommand::Pause, false);
     f.Pass();
     QCOMPARE(f.window.caption, u"[02] 01:05 - Paused"_s);
+}
+
+void TestStatusPass::aStepThatKeepsFailingIsSaidOnce()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, 100000);
+    f.Pass(); // the position reads: whatever an earlier test left failing is over
+
+    StderrCapture err;
+    f.device.SetPositionFails(true);
+    f.Pass(5); // a second of passes
+    const QString line = u"tonewell: reading the position failed: simulated failure reading the position\n"_s;
+    QCOMPARE(err.Text(), line);
+    f.device.SetPositionFails(false);
+    f.Pass();
+    QCOMPARE(f.window.caption, u"[01] 01:39"_s); // 101400: the pass is whole again
+    f.device.SetPositionFails(true);
+    f.Pass(2);
+    QCOMPARE(err.Text(), line + line);
 }
 
 QTEST_GUILESS_MAIN(TestStatusPass)

@@ -2,6 +2,7 @@
 
 #include "PlayerFixture.h"
 
+#include "player/Looping.h"
 #include "player/Marks.h"
 #include "player/StatusPass.h"
 #include "player/Transport.h"
@@ -17,7 +18,11 @@ double CellX(int cell)
 {
     return (cell + 0.5) * StripWidth / TransportCells;
 }
+
+using Operation = void (*)(Player&);
 } // namespace
+
+Q_DECLARE_METATYPE(Operation)
 
 class TestTransport : public QObject {
     Q_OBJECT
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void skip_data();
     void skip();
     void ejectOpensAndClosesTheDoor();
+    void cellsRunTheirNamedOperations_data();
+    void cellsRunTheirNamedOperations();
     void helpOpensTheHelpDocument();
     void playFromClampsToTrackOne();
     void typedDigits_data();
@@ -196,6 +203,52 @@ void TestTransport::ejectOpensAndClosesTheDoor()
     ButtonsMouseDown(*f.player, 1, 0, CellX(6), StripWidth);
     f.Pass();
     QCOMPARE(f.player->S.Toc.TrackCount, 3);
+}
+
+void TestTransport::cellsRunTheirNamedOperations_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("PLAY") << 0 << false << Operation(PlayFromCurrent);
+    QTest::newRow("JUMP, left button") << 1 << true << Operation([](Player& p) { JumpBack(p, 1); });
+    QTest::newRow("LOOP") << 2 << true << Operation(StartLooping);
+    QTest::newRow("PAUSE while playing") << 3 << true << Operation(PauseOrResume);
+    QTest::newRow("PAUSE while paused") << 3 << false << Operation(PauseOrResume);
+    QTest::newRow("SKIP back") << 4 << true << Operation(SkipBack);
+    QTest::newRow("SKIP forward") << 5 << true << Operation(SkipForward);
+    QTest::newRow("EJECT") << 6 << true << Operation(Eject);
+}
+
+// A press on a cell and a call of its operation leave the device and the player alike: what
+// the desktop controller calls is what the button does.
+void TestTransport::cellsRunTheirNamedOperations()
+{
+    QFETCH(int, cell);
+    QFETCH(bool, playing);
+    QFETCH(Operation, operation);
+    PlayerFixture pressed;
+    PlayerFixture called;
+    for (PlayerFixture* f : {&pressed, &called}) {
+        f->OpenWith(ThreeTrackDisc());
+        PlayFrom(*f->player, 200000);
+        f->Pass(10); // 202000
+        if (!playing)
+            PausePlayback(*f->player);
+        f->device.Log.clear();
+    }
+    ButtonsMouseDown(*pressed.player, 1, 0, CellX(cell), StripWidth);
+    operation(*called.player);
+    QVERIFY(!pressed.device.Log.isEmpty());
+    QCOMPARE(called.device.Log, pressed.device.Log);
+    QCOMPARE(called.device.Mode(), pressed.device.Mode());
+    QCOMPARE(called.device.Position(), pressed.device.Position());
+    const WindowState& a = pressed.player->S;
+    const WindowState& b = called.player->S;
+    QCOMPARE(b.StartMark, a.StartMark);
+    QCOMPARE(b.EndMark, a.EndMark);
+    QCOMPARE(b.Looping, a.Looping);
+    QCOMPARE(b.CaptionSuffix, a.CaptionSuffix);
 }
 
 void TestTransport::helpOpensTheHelpDocument()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The command line: --help and --version print their texts and exit 0 without a display;
-# anything unknown is refused with status 2.
+# anything unknown is refused with status 2, without a display too where no option of the
+# window system's could explain it. With a display, the window system's own options (-style
+# fusion) are taken and the window opens.
 set -euo pipefail
 TONEWELL=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
+unset QT_QPA_PLATFORM
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$TONEWELL" --help) || fail "--help exited $?"
 grep -q '^Usage: tonewell \[OPTION\]... \[DISC\]$' <<<"$out" || fail "--help text: $out"
@@ -21,4 +24,31 @@ set +e
 env -u DISPLAY "$TONEWELL" one.cue two.cue 2>/dev/null; rc=$?
 set -e
 [[ $rc -eq 2 ]] || fail "two discs exited $rc"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$TONEWELL" -style fusion --help) || fail "-style fusion --help exited $?"
+grep -q '^Usage: tonewell' <<<"$out" || fail "-style fusion --help text: $out"
+set +e
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$TONEWELL" -style fusion --bogus 2>&1 >/dev/null); rc=$?
+set -e
+[[ $rc -eq 2 ]] || fail "-style fusion --bogus exited $rc"
+grep -q "unexpected argument '--bogus'" <<<"$err" || fail "-style fusion --bogus message: $err"
+
+# With a display. The program keeps its settings beside itself: give it a directory of its own.
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$E2E_TMP/bin"
+cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_start_desktop
+refused() { # WANT ARGS...: started with ARGS, the program exits 2 naming WANT
+  local want=$1; shift
+  set +e
+  err=$(timeout 20 "$TONEWELL" "$@" 2>&1 >/dev/null); rc=$?
+  set -e
+  [[ $rc -eq 2 ]] || fail "$* exited $rc with a display: $err"
+  grep -q "unexpected argument '$want'" <<<"$err" || fail "$* message: $err"
+}
+refused -bogus -bogus
+refused two.cue -style fusion one.cue two.cue
+e2e_start_program -style fusion   # the demo disc
+e2e_wait_caption '^\[01\] 00:0[0-9]$' 15
+grep -q 'unexpected' "$E2E_TMP/program.err" && fail "-style fusion: $(cat "$E2E_TMP/program.err")"
 echo PASS

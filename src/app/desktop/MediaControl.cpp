@@ -3,48 +3,39 @@
 #include "device/CdDevice.h"
 #include "player/Player.h"
 #include "player/Transport.h"
+#include "types/RunStep.h"
 
 #include <cmath>
 #include <optional>
 
 namespace tw {
 
-namespace {
-// The transport strip's cells, as ButtonsMouseDown numbers them.
-constexpr int CellPlay = 0;
-constexpr int CellPause = 3;
-constexpr int CellSkipBack = 4;
-constexpr int CellSkipForward = 5;
-} // namespace
-
 bool MediaControl::CanControl() const
 {
     return m_p.S.Loaded && !m_p.S.Closing && m_p.S.Toc.TrackCount > 0;
 }
 
-// A press in the middle of the cell, in strip units of one per cell: exactly what a click on
-// the button does, whatever the strip's width on screen.
-void MediaControl::PressTransportCell(int cell)
+void MediaControl::Transport(const char* request, void (*operation)(Player&))
 {
-    if (!CanControl())
-        return;
-    RunStep([&] { ButtonsMouseDown(m_p, 1, 0, cell + 0.5, TransportCells); });
+    if (CanControl())
+        RunStep(request, [&] { operation(m_p); });
 }
 
 void MediaControl::Play()
 {
-    PressTransportCell(CellPlay);
+    Transport("Play from the desktop", PlayFromCurrent);
 }
 
 void MediaControl::Pause()
 {
     if (CanControl() && State() == PlaybackState::Playing)
-        RunStep([&] { PausePlayback(m_p); });
+        Transport("Pause from the desktop", PausePlayback);
 }
 
 void MediaControl::PlayPause()
 {
-    PressTransportCell(State() == PlaybackState::Playing ? CellPause : CellPlay);
+    Transport("PlayPause from the desktop",
+              State() == PlaybackState::Playing ? PauseOrResume : PlayFromCurrent);
 }
 
 void MediaControl::Stop()
@@ -54,12 +45,12 @@ void MediaControl::Stop()
 
 void MediaControl::Next()
 {
-    PressTransportCell(CellSkipForward);
+    Transport("Next from the desktop", SkipForward);
 }
 
 void MediaControl::Previous()
 {
-    PressTransportCell(CellSkipBack);
+    Transport("Previous from the desktop", SkipBack);
 }
 
 void MediaControl::Seek(qint64 offsetUs)
@@ -67,7 +58,7 @@ void MediaControl::Seek(qint64 offsetUs)
     if (!CanControl())
         return;
     std::optional<TimeMs> position;
-    RunStep([&] { position = m_p.CD.Position(); });
+    RunStep("reading the position for the desktop", [&] { position = m_p.CD.Position(); });
     if (!position)
         return;
     const TrackTable& toc = m_p.S.Toc;
@@ -78,7 +69,7 @@ void MediaControl::Seek(qint64 offsetUs)
         return;
     }
     const double start = toc.TrackStart(track);
-    RunStep([&] { PlayFrom(m_p, std::round(target < start ? start : target)); });
+    RunStep("Seek from the desktop", [&] { PlayFrom(m_p, std::round(target < start ? start : target)); });
 }
 
 void MediaControl::SetPosition(int track, qint64 positionUs)
@@ -87,13 +78,13 @@ void MediaControl::SetPosition(int track, qint64 positionUs)
         || positionUs >= TrackLengthUs(track))
         return;
     const double t = m_p.S.Toc.TrackStart(track) + std::round(double(positionUs) / 1000.0);
-    RunStep([&] { PlayFrom(m_p, t); });
+    RunStep("SetPosition from the desktop", [&] { PlayFrom(m_p, t); });
 }
 
 PlaybackState MediaControl::State() const
 {
     int mode = ModeNotOpen;
-    RunStep([&] { mode = m_p.CD.Mode(); });
+    RunStep("reading the mode for the desktop", [&] { mode = m_p.CD.Mode(); });
     switch (mode) {
     case ModePlaying: return PlaybackState::Playing;
     case ModePaused: return PlaybackState::Paused;
@@ -107,7 +98,7 @@ MediaControl::Place MediaControl::CurrentPlace() const
     if (toc.TrackCount == 0)
         return {};
     TimeMs position = toc.TrackStart(1);
-    RunStep([&] { position = m_p.CD.Position(); });
+    RunStep("reading the position for the desktop", [&] { position = m_p.CD.Position(); });
     Place place;
     place.Track = TrackOf(toc, position);
     const qint64 into = qint64(position) - toc.TrackStart(place.Track);

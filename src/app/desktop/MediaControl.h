@@ -3,8 +3,6 @@
 // request goes through the operation the matching button uses, so marks, caption and looping
 // follow the same rules as a click. No D-Bus here: MprisService puts this on the bus.
 
-#include "types/TrackTable.h"
-
 #include <QString>
 
 namespace tw {
@@ -49,7 +47,8 @@ public:
     QString DiscId() const;
 
 private:
-    void PressTransportCell(int cell);
+    // Runs the transport operation a button runs, when a disc is there to control.
+    void Transport(const char* request, void (*operation)(Player&));
 
     Player& m_p;
 };

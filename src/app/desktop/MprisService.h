@@ -34,8 +34,6 @@ public:
     // ToneWell holds that name, the same with ".instance<pid>". Returns false, quietly, when
     // there is no session bus.
     bool Register();
-    // The bus name taken, empty when not registered.
-    QString ServiceName() const { return m_serviceName; }
 
     MediaControl& Control() { return m_control; }
     // The properties as the Player interface shows them.

@@ -1,5 +1,6 @@
 #include "app/desktop/SingleInstance.h"
 
+#include "app/CommandLine.h"
 #include "app/desktop/DesktopId.h"
 
 #include <QDBusConnectionInterface>
@@ -35,18 +36,6 @@ bool IsNoAnswer(const QString& errorName)
         || errorName == QDBusError::errorString(QDBusError::TimedOut);
 }
 } // namespace
-
-QString DiscFromArgument(const QString& argument)
-{
-    const QUrl url(argument);
-    if (url.scheme() == u"file"_s)
-        return url.toLocalFile();
-    if (url.scheme() == u"cdda"_s) {
-        const QString device = url.host().isEmpty() ? url.path() : url.host();
-        return device.startsWith(u'/') ? device : u"/dev/"_s + device;
-    }
-    return argument;
-}
 
 QString DiscToHandOver(const QString& argument, const QString& workingDir)
 {

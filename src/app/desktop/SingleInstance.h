@@ -16,12 +16,10 @@
 
 namespace tw {
 
-// The drive or file a command-line DISC names: "cdda://sr0" and "cdda:///dev/sr0" the drive,
-// "file:///path" the file; anything else is a path, taken as it is.
-QString DiscFromArgument(const QString& argument);
-// What a later start sends for its DISC: the file: URL of the disc's absolute path, a relative
-// one resolved against workingDir (the running window has a working directory of its own).
-// Empty for an empty DISC, which names no disc.
+// What a later start sends for its DISC: the file: URL of the disc's absolute path (the drive
+// or file DiscFromArgument finds in it), a relative one resolved against workingDir (the
+// running window has a working directory of its own). Empty for an empty DISC, which names no
+// disc.
 QString DiscToHandOver(const QString& argument, const QString& workingDir);
 // What the running window makes of a handed-over URI: the local file or drive a file: or cdda:
 // URL names; empty for anything else (another scheme, a bare path, junk), which it refuses.

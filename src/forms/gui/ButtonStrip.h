@@ -15,7 +15,6 @@ public:
 
     ButtonStrip(Kind kind, QWidget* parent = nullptr);
 
-    Kind StripKind() const { return m_kind; }
     // The strip's design size in pixels: 237 x 33 for the transport, 101 x 32 for the other.
     static QSize PictureSize(Kind kind);
     // Paints the whole picture with its top-left corner at the painter's origin.

@@ -41,7 +41,6 @@ PlayerFixture::PlayerFixture()
 {
     settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("tonewell.ini")));
     player = std::unique_ptr<Player>(new Player{{}, device, window, *settings, edl, dir.path()});
-    player->S.SettingsPath = settings->Path();
     // Lists whose save failed are kept here, never in the home of whoever runs the tests.
     player->S.RecoveryDir = dir.filePath(QStringLiteral("state/tonewell"));
 }

@@ -14,7 +14,6 @@ DesktopFixture::DesktopFixture()
 {
     settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("tonewell.ini")));
     player = std::unique_ptr<Player>(new Player{{}, device, window, *settings, edl, dir.path()});
-    player->S.SettingsPath = settings->Path();
     // The status pass runs first on each status event, as the controller connects first.
     QObject::connect(&device, &CdDevice::StatusUpdate, &device, [this] { StatusPass(*player); });
     service = std::make_unique<MprisService>(

@@ -1,0 +1,167 @@
+// The command line: what each reading of it asks for, what a start that opens no window says
+// and ends with, and the drive or file a DISC names.
+
+#include "app/CommandLine.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+using Request = Arguments::Request;
+Q_DECLARE_METATYPE(Request)
+
+namespace {
+QStringList Line(const QString& arguments)
+{
+    return QStringList{u"tonewell"_s} + arguments.split(u' ', Qt::SkipEmptyParts);
+}
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parseArguments_data();
+    void parseArguments();
+    void earlyReadingPutsOffWhatTheWindowSystemMayTake_data();
+    void earlyReadingPutsOffWhatTheWindowSystemMayTake();
+    void answers();
+    void discFromArgument_data();
+    void discFromArgument();
+};
+
+void TestCommandLine::parseArguments_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Request>("ask");
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<QString>("refused");
+
+    QTest::newRow("nothing") << u""_s << Request::Run << u""_s << u""_s;
+    QTest::newRow("an image") << u"album.cue"_s << Request::Run << u"album.cue"_s << u""_s;
+    QTest::newRow("a drive") << u"/dev/cdrom"_s << Request::Run << u"/dev/cdrom"_s << u""_s;
+    QTest::newRow("a dash alone is a file") << u"-"_s << Request::Run << u"-"_s << u""_s;
+    QTest::newRow("-h") << u"-h"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("--help") << u"--help"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("-help, one dash") << u"-help"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("-v") << u"-v"_s << Request::Version << u""_s << u""_s;
+    QTest::newRow("--version") << u"--version"_s << Request::Version << u""_s << u""_s;
+    QTest::newRow("help after a disc") << u"album.cue --help"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("help wins over a mistake") << u"--bogus one two --help"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("help before version") << u"--version --help"_s << Request::Help << u""_s << u""_s;
+    QTest::newRow("unknown option") << u"--bogus"_s << Request::Refused << u""_s << u"--bogus"_s;
+    QTest::newRow("unknown after a disc") << u"a.cue -x"_s << Request::Refused << u""_s << u"-x"_s;
+    QTest::newRow("the first of two unknown") << u"--one --two"_s << Request::Refused << u""_s << u"--one"_s;
+    QTest::newRow("one word, one option") << u"-hv"_s << Request::Refused << u""_s << u"-hv"_s;
+    // Once the application has taken its own options out, a single-dash word left is a mistake.
+    QTest::newRow("-style left over") << u"-style fusion"_s << Request::Refused << u""_s << u"-style"_s;
+    QTest::newRow("two discs") << u"one.cue two.cue"_s << Request::Refused << u""_s << u"two.cue"_s;
+    QTest::newRow("after --, options are discs") << u"-- -h"_s << Request::Run << u"-h"_s << u""_s;
+    QTest::newRow("after --, still one disc") << u"-- a.cue b.cue"_s << Request::Refused << u""_s << u"b.cue"_s;
+}
+
+void TestCommandLine::parseArguments()
+{
+    QFETCH(QString, line);
+    QFETCH(Request, ask);
+    QFETCH(QString, disc);
+    QFETCH(QString, refused);
+    const Arguments a = ParseArguments(Line(line));
+    QCOMPARE(a.Ask, ask);
+    QCOMPARE(a.Disc, disc);
+    QCOMPARE(a.Refused, refused);
+}
+
+void TestCommandLine::earlyReadingPutsOffWhatTheWindowSystemMayTake_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Request>("ask");
+    QTest::addColumn<QString>("refused");
+
+    QTest::newRow("help beside a style") << u"-style fusion --help"_s << Request::Help << u""_s;
+    QTest::newRow("version") << u"-v"_s << Request::Version << u""_s;
+    QTest::newRow("a disc") << u"album.cue"_s << Request::Run << u""_s;
+    QTest::newRow("a style and its value") << u"-style fusion"_s << Request::Run << u""_s;
+    QTest::newRow("a platform, a disc") << u"-platform xcb album.cue"_s << Request::Run << u""_s;
+    QTest::newRow("two discs after a single-dash word") << u"-reverse a.cue b.cue"_s << Request::Run << u""_s;
+    QTest::newRow("a two-dash word not ours") << u"--bogus"_s << Request::Refused << u"--bogus"_s;
+    QTest::newRow("a two-dash word beside a style")
+        << u"-style fusion --bogus"_s << Request::Refused << u"--bogus"_s;
+    QTest::newRow("two discs, no option") << u"one.cue two.cue"_s << Request::Refused << u"two.cue"_s;
+    QTest::newRow("after --, no option of anyone's") << u"-- -style fusion"_s << Request::Refused << u"fusion"_s;
+}
+
+void TestCommandLine::earlyReadingPutsOffWhatTheWindowSystemMayTake()
+{
+    QFETCH(QString, line);
+    QFETCH(Request, ask);
+    QFETCH(QString, refused);
+    const Arguments a = ParseArgumentsEarly(Line(line));
+    QCOMPARE(a.Ask, ask);
+    QCOMPARE(a.Refused, refused);
+}
+
+void TestCommandLine::answers()
+{
+    Arguments help;
+    help.Ask = Request::Help;
+    const auto helpAnswer = AnswerArguments(help);
+    QVERIFY(helpAnswer);
+    QCOMPARE(helpAnswer->Status, 0);
+    QVERIFY(helpAnswer->Out.startsWith(u"Usage: tonewell [OPTION]... [DISC]\n"_s));
+    QVERIFY(helpAnswer->Out.contains(u"  -h, --help     display this help and exit\n"_s));
+    QVERIFY(helpAnswer->Out.endsWith(u'\n'));
+    QCOMPARE(helpAnswer->Err, QString());
+
+    Arguments version;
+    version.Ask = Request::Version;
+    const auto versionAnswer = AnswerArguments(version);
+    QVERIFY(versionAnswer);
+    QCOMPARE(versionAnswer->Status, 0);
+    QVERIFY2(QRegularExpression(u"^tonewell \\d+\\.\\d+\\.\\d+\\n$"_s).match(versionAnswer->Out).hasMatch(),
+             qPrintable(versionAnswer->Out));
+
+    const auto refused = AnswerArguments(ParseArguments(Line(u"--bogus"_s)));
+    QVERIFY(refused);
+    QCOMPARE(refused->Status, 2);
+    QCOMPARE(refused->Out, QString());
+    QCOMPARE(refused->Err, u"tonewell: unexpected argument '--bogus'\nTry 'tonewell --help'.\n"_s);
+
+    QVERIFY(!AnswerArguments(ParseArguments(Line(u"album.cue"_s))));
+}
+
+void TestCommandLine::discFromArgument_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("disc");
+
+    QTest::newRow("cdda host") << u"cdda://sr0"_s << u"/dev/sr0"_s;
+    QTest::newRow("cdda path") << u"cdda:///dev/sr1"_s << u"/dev/sr1"_s;
+    QTest::newRow("cdda, no slashes") << u"cdda:sr0"_s << u"/dev/sr0"_s;
+    QTest::newRow("file URL") << u"file:///srv/cd/a%20b.cue"_s << u"/srv/cd/a b.cue"_s;
+    QTest::newRow("file URL of localhost") << u"file://localhost/srv/a.cue"_s << u"/srv/a.cue"_s;
+    QTest::newRow("file URL, not ASCII") << u"file:///srv/%C3%A9tude.cue"_s << u"/srv/étude.cue"_s;
+    QTest::newRow("relative path") << u"album.cue"_s << u"album.cue"_s;
+    QTest::newRow("relative, up") << u"../cd/album.cue"_s << u"../cd/album.cue"_s;
+    QTest::newRow("absolute path") << u"/srv/cd/a.cue"_s << u"/srv/cd/a.cue"_s;
+    QTest::newRow("a drive's path") << u"/dev/cdrom"_s << u"/dev/cdrom"_s;
+    QTest::newRow("hash, percent, question mark") << u"my #1 100%?.cue"_s << u"my #1 100%?.cue"_s;
+    QTest::newRow("a colon in a name") << u"disc:2.cue"_s << u"disc:2.cue"_s;
+    QTest::newRow("empty") << QString() << QString();
+    // Junk names no disc; taken as given, it fails to open and says what it was.
+    QTest::newRow("file URL of nothing") << u"file://"_s << u"file://"_s;
+    QTest::newRow("cdda of nothing") << u"cdda://"_s << u"cdda://"_s;
+    QTest::newRow("a file on another host") << u"file://otherhost/a.cue"_s << u"file://otherhost/a.cue"_s;
+    QTest::newRow("another scheme") << u"http://example.org/a.cue"_s << u"http://example.org/a.cue"_s;
+}
+
+void TestCommandLine::discFromArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, disc);
+    QCOMPARE(DiscFromArgument(argument), disc);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
