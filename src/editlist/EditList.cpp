@@ -1,5 +1,7 @@
 #include "editlist/EditList.h"
 
+#include "editlist/Entry.h"
+
 #include <algorithm>
 
 namespace tw {
@@ -27,6 +29,16 @@ int EditList::Add(const QString& text)
         Q_EMIT SelectionChanged(m_selected);
     }
     return i;
+}
+
+int EditList::Store(const QString& entry)
+{
+    const QStringView times = EntryTimes(entry);
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (EntryTimes(m_items[i]) == times)
+            RemoveAt(i);
+    }
+    return Add(entry);
 }
 
 void EditList::RemoveAt(int i)

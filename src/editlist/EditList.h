@@ -20,6 +20,9 @@ public:
 
     // Inserts text at its sorted place and returns that index.
     int Add(const QString& text);
+    // Adds an entry as Store does: an entry with the same times goes, whatever its flag and
+    // caption. Returns the new entry's index.
+    int Store(const QString& entry);
     void RemoveAt(int i);
     void Clear();
 

@@ -20,12 +20,7 @@ void StoreEntry(Player& p)
                                          p.Window.CaptionBoxText());
 
     // The same times replace an entry whatever its flag and caption.
-    const QStringView times = EntryTimes(text);
-    for (int i = p.EDL.Count() - 1; i >= 0; --i) {
-        if (EntryTimes(p.EDL.Text(i)) == times)
-            p.EDL.RemoveAt(i);
-    }
-    p.EDL.Add(text);
+    p.EDL.Store(text);
     p.Window.SetCaptionBoxText(QString());
 
     int selected = -1;

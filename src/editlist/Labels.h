@@ -1,0 +1,36 @@
+#pragma once
+// The edit list as a label-track text file, the exchange format audio editors read and write:
+// one label a line, "start<TAB>end<TAB>text", times in seconds; a point label has start = end.
+// Times in the file count from the start of track 1, so they line up with a rip of the whole
+// disc as one file. Both directions are pure: they read the track table and change nothing.
+
+#include "types/TrackTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+// The entries as a label file: each entry's start and end (seconds from the start of track 1,
+// six decimals and a dot in every locale) and its caption. A tab in a caption would end the
+// label's text for a reader, so it is written as a space. The loop flag has no place in the
+// format and does not travel. LF line ends, UTF-8, no byte-order mark.
+QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries);
+
+struct LabelsRead {
+    QStringList Entries; // in file order, each as Store makes it (times in tenths, one-line caption)
+    int Skipped = 0;     // labels that start outside the disc
+    int ErrorLine = 0;   // the first malformed line (1-based); 0 when the file is sound
+    QString Error;       // what is wrong with that line; Entries is then empty
+};
+
+// A label file as entries of the disc. A region label becomes an entry from its start to its
+// end (an end past the disc's end is cut there); a point label runs to the next later label's
+// time, or to the end of the track it lies in. A label that starts before track 1 or at or past
+// the disc's end is skipped. One malformed line and nothing is read. Accepts CR LF line ends, a
+// UTF-8 byte-order mark, blank lines, and the frequency lines ("\<TAB>low<TAB>high") that follow
+// a label with a frequency range.
+LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file);
+
+} // namespace tw

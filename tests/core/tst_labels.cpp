@@ -1,0 +1,214 @@
+// The edit list as a label-track file and back, on the three-track disc (track 1 at 2000 ms,
+// track 2 at 185000, track 3 at 412500, 600000 long): label times count from track 1.
+
+#include "support/PlayerFixture.h"
+
+#include "editlist/EditList.h"
+#include "editlist/Entry.h"
+#include "editlist/Labels.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <clocale>
+
+using namespace Qt::StringLiterals;
+using namespace tw;
+
+namespace {
+QString E(const char* start, const char* end, bool looped, const QString& caption)
+{
+    return MakeEntry(QString::fromLatin1(start), QString::fromLatin1(end), looped, caption);
+}
+} // namespace
+
+class TestLabels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exportWritesSecondsFromTrackOne_data();
+    void exportWritesSecondsFromTrackOne();
+    void exportIgnoresTheLocale();
+    void importMakesStoredEntries_data();
+    void importMakesStoredEntries();
+    void importRefusesAFileWithAMalformedLine_data();
+    void importRefusesAFileWithAMalformedLine();
+    void importCutsLongLabelTexts();
+    void importWithNoDiscSkipsEverything();
+    void exportThenImportGivesTheSameEntries();
+    void storeReplacesEntriesWithTheSameTimes();
+};
+
+void TestLabels::exportWritesSecondsFromTrackOne_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("empty list") << QStringList() << QByteArray();
+    QTest::newRow("across a track boundary")
+        << QStringList{E("[01] 00:10.0", "[02] 00:05.5", false, u"intro"_s)}
+        << QByteArray("10.000000\t188.500000\tintro\n");
+    QTest::newRow("looped: the flag does not travel")
+        << QStringList{E("[02] 01:00.0", "[02] 01:02.0", true, u"chorus"_s)}
+        << QByteArray("243.000000\t245.000000\tchorus\n");
+    QTest::newRow("several tracks, list order kept")
+        << QStringList{E("[01] 00:00.0", "[01] 00:00.1", false, u"a"_s),
+                       E("[03] 03:07.4", "[03] 03:07.5", false, u"z"_s)}
+        << QByteArray("0.000000\t0.100000\ta\n597.900000\t598.000000\tz\n");
+    QTest::newRow("empty caption") << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, {})}
+                                   << QByteArray("1.000000\t2.000000\t\n");
+    QTest::newRow("tab in a caption becomes a space")
+        << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"bar\t12"_s)}
+        << QByteArray("1.000000\t2.000000\tbar 12\n");
+    QTest::newRow("Unicode and trailing spaces kept")
+        << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"café ♪ 日本  "_s)}
+        << QString(u"1.000000\t2.000000\tcafé ♪ 日本  \n"_s).toUtf8();
+}
+
+void TestLabels::exportWritesSecondsFromTrackOne()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, file);
+    QCOMPARE(LabelsFromEntries(ThreeTracks(), entries), file);
+}
+
+void TestLabels::exportIgnoresTheLocale()
+{
+    // A decimal comma in the user's locale must not reach the file.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const QByteArray file = LabelsFromEntries(ThreeTracks(), {E("[01] 00:10.5", "[01] 00:12.0", false, u"x"_s)});
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(before);
+    QCOMPARE(file, QByteArray("10.500000\t12.000000\tx\n"));
+}
+
+void TestLabels::importMakesStoredEntries_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("skipped");
+
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 0;
+    QTest::newRow("region across a track boundary")
+        << QByteArray("10.000000\t188.500000\tintro\n")
+        << QStringList{E("[01] 00:10.0", "[02] 00:05.5", false, u"intro"_s)} << 0;
+    QTest::newRow("times rounded to tenths")
+        << QByteArray("1.04\t2.06\tx\n") << QStringList{E("[01] 00:01.0", "[01] 00:02.1", false, u"x"_s)} << 0;
+    QTest::newRow("points run to the next label, in time order")
+        << QByteArray("20\t20\tB\n5\t5\tA\n")
+        << QStringList{E("[01] 00:20.0", "[01] 03:03.0", false, u"B"_s), // to the end of track 1
+                       E("[01] 00:05.0", "[01] 00:20.0", false, u"A"_s)}
+        << 0;
+    QTest::newRow("point on a track's start runs through that track")
+        << QByteArray("183\t183\ttwo\n")
+        << QStringList{E("[01] 03:03.0", "[02] 03:47.5", false, u"two"_s)} << 0;
+    QTest::newRow("point on the last track runs to the disc's end")
+        << QByteArray("500\t500\tC\n") << QStringList{E("[03] 01:29.5", "[03] 03:07.5", false, u"C"_s)} << 0;
+    QTest::newRow("point followed by a region")
+        << QByteArray("5\t5\tA\n7.5\t9\tR\n")
+        << QStringList{E("[01] 00:05.0", "[01] 00:07.5", false, u"A"_s),
+                       E("[01] 00:07.5", "[01] 00:09.0", false, u"R"_s)}
+        << 0;
+    QTest::newRow("CR LF and a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF" "10\t12\tx\r\n11\t13\ty\r\n")
+        << QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s),
+                       E("[01] 00:11.0", "[01] 00:13.0", false, u"y"_s)}
+        << 0;
+    QTest::newRow("labels outside the disc skipped and counted")
+        << QByteArray("700\t710\tlate\n-1\t2\tearly\n598\t598\tat the end\n10\t12\tok\n")
+        << QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"ok"_s)} << 3;
+    QTest::newRow("a region running past the end is cut there")
+        << QByteArray("590\t650\tend\n") << QStringList{E("[03] 02:59.5", "[03] 03:07.5", false, u"end"_s)} << 0;
+    QTest::newRow("frequency lines and blank lines")
+        << QByteArray("10\t12\tx\n\\\t100.000000\t2000.000000\n\n")
+        << QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s)} << 0;
+    QTest::newRow("no text, and a text holding tabs")
+        << QByteArray("1\t2\n3\t4\ta\tb\n")
+        << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, {}), E("[01] 00:03.0", "[01] 00:04.0", false, u"a\tb"_s)}
+        << 0;
+    QTest::newRow("decimal comma")
+        << QByteArray("10,5\t12,2\tx\n") << QStringList{E("[01] 00:10.5", "[01] 00:12.2", false, u"x"_s)} << 0;
+    QTest::newRow("line break in a text becomes a space")
+        << QString(u"1\t2\tone\u2028two\n"_s).toUtf8()
+        << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"one two"_s)} << 0;
+}
+
+void TestLabels::importMakesStoredEntries()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, entries);
+    QFETCH(int, skipped);
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
+    QCOMPARE(read.Error, QString());
+    QCOMPARE(read.ErrorLine, 0);
+    QCOMPARE(read.Entries, entries);
+    QCOMPARE(read.Skipped, skipped);
+}
+
+void TestLabels::importRefusesAFileWithAMalformedLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("letters for a time") << QByteArray("10\t12\tok\nabc\t12\tbad\n") << 2;
+    QTest::newRow("no end time") << QByteArray("10\n") << 1;
+    QTest::newRow("end before start") << QByteArray("1\t2\ta\r\n\r\n12\t10\tx\r\n") << 3;
+    QTest::newRow("not a number") << QByteArray("nan\t1\tx\n") << 1;
+    QTest::newRow("infinite") << QByteArray("1\tinf\tx\n") << 1;
+    QTest::newRow("frequency line first") << QByteArray("\\\t100\t200\n1\t2\tx\n") << 1;
+    QTest::newRow("after a label outside the disc") << QByteArray("900\t901\tx\n1\t2,5.5\ty\n") << 2;
+}
+
+void TestLabels::importRefusesAFileWithAMalformedLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
+    QCOMPARE(read.ErrorLine, line);
+    QVERIFY(!read.Error.isEmpty());
+    QVERIFY(read.Entries.isEmpty()); // all or nothing
+    QCOMPARE(read.Skipped, 0);
+}
+
+void TestLabels::importCutsLongLabelTexts()
+{
+    const QString text(300, u'x');
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), "1\t2\t" + text.toUtf8() + "\n");
+    QCOMPARE(read.Entries.size(), 1);
+    QCOMPARE(EntryCaption(read.Entries[0]), QString(MaxCaptionLength(), u'x'));
+}
+
+void TestLabels::importWithNoDiscSkipsEverything()
+{
+    const LabelsRead read = EntriesFromLabels(TrackTable{}, "1\t2\tx\n3\t3\ty\n");
+    QVERIFY(read.Entries.isEmpty());
+    QCOMPARE(read.Skipped, 2);
+    QCOMPARE(read.ErrorLine, 0);
+}
+
+void TestLabels::exportThenImportGivesTheSameEntries()
+{
+    const QStringList entries{E("[01] 00:00.0", "[01] 00:00.1", false, u"first"_s),
+                              E("[01] 02:59.9", "[02] 00:00.2", false, u"über the edge"_s),
+                              E("[02] 03:47.4", "[02] 03:47.5", false, {}), // the end on track 3's start
+                              E("[03] 00:00.1", "[03] 03:07.5", false, u"to the end  "_s)};
+    const QByteArray file = LabelsFromEntries(ThreeTracks(), entries);
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
+    QCOMPARE(read.Entries, entries);
+    QCOMPARE(LabelsFromEntries(ThreeTracks(), read.Entries), file);
+}
+
+void TestLabels::storeReplacesEntriesWithTheSameTimes()
+{
+    EditList list;
+    list.Add(E("[01] 00:01.0", "[01] 00:02.0", true, u"old"_s));
+    list.Add(E("[01] 00:01.0", "[01] 00:03.0", false, u"other"_s));
+    const int at = list.Store(E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s));
+    QCOMPARE(list.Items(), (QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s),
+                                        E("[01] 00:01.0", "[01] 00:03.0", false, u"other"_s)}));
+    QCOMPARE(at, 0);
+}
+
+QTEST_GUILESS_MAIN(TestLabels)
+#include "tst_labels.moc"
