@@ -6,6 +6,9 @@
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "editlist/Labels.h"
+#include "player/LabelFiles.h"
+
+#include <QFile>
 
 #include <QLocale>
 #include <QTest>
@@ -36,6 +39,9 @@ private Q_SLOTS:
     void importWithNoDiscSkipsEverything();
     void exportThenImportGivesTheSameEntries();
     void storeReplacesEntriesWithTheSameTimes();
+    void importStoresIntoTheListAndChangesIt();
+    void importOfAMalformedFileLeavesTheListAlone();
+    void exportReplacesTheFileWhole();
 };
 
 void TestLabels::exportWritesSecondsFromTrackOne_data()
@@ -208,6 +214,55 @@ void TestLabels::storeReplacesEntriesWithTheSameTimes()
     QCOMPARE(list.Items(), (QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s),
                                         E("[01] 00:01.0", "[01] 00:03.0", false, u"other"_s)}));
     QCOMPARE(at, 0);
+}
+
+void TestLabels::importStoresIntoTheListAndChangesIt()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", true, u"mine"_s));
+    f.player->S.EDLChanged = false;
+
+    const LabelsImported got = ImportLabels(*f.player, "10\t12\ttheirs\n20\t21\tnew\n900\t901\tlate\n");
+    QCOMPARE(got.Error, QString());
+    QCOMPARE(got.Added, 2);
+    QCOMPARE(got.Skipped, 1);
+    QVERIFY(f.player->S.EDLChanged);
+    QCOMPARE(f.player->EDL.Items(), (QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"theirs"_s),
+                                                 E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
+}
+
+void TestLabels::importOfAMalformedFileLeavesTheListAlone()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", false, u"mine"_s));
+    f.player->S.EDLChanged = false;
+
+    const LabelsImported got = ImportLabels(*f.player, "1\t2\tfine\n3\tfour\tbad\n");
+    QCOMPARE(got.Added, 0);
+    QVERIFY(got.Error.startsWith(u"line 2: "_s));
+    QVERIFY(!f.player->S.EDLChanged);
+    QCOMPARE(f.player->EDL.Count(), 1);
+}
+
+void TestLabels::exportReplacesTheFileWhole()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s));
+    const QString path = f.dir.filePath(u"labels.txt"_s);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'o'));
+    }
+    QCOMPARE(ExportLabels(*f.player, path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("10.000000\t12.000000\tx\n"));
+
+    QVERIFY(!ExportLabels(*f.player, f.dir.filePath(u"no such folder/labels.txt"_s)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLabels)

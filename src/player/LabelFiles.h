@@ -1,0 +1,28 @@
+#pragma once
+// The disc's edit list written to and read from a label-track file (see editlist/Labels.h).
+
+#include <QByteArray>
+#include <QString>
+
+namespace tw {
+
+struct Player;
+
+// Writes the list in the window as a label file at path, replacing it whole and atomically
+// (a crash leaves the old file or the new one). Returns why it could not, or an empty string.
+QString ExportLabels(const Player& p, const QString& path);
+
+struct LabelsImported {
+    int Added = 0;   // entries stored (one of the same times as an earlier one replaces it)
+    int Skipped = 0; // labels outside the disc
+    QString Error;   // the file was not read: nothing was stored
+};
+
+// Stores each label of the file in the list in the window as Store does, so the list is
+// changed and the save question follows as for any change. With no disc nothing is stored.
+LabelsImported ImportLabels(Player& p, const QByteArray& file);
+
+// "line 3: the label ends before it starts" for the first malformed line of a file.
+QString LabelsErrorText(int line, const QString& error);
+
+} // namespace tw
