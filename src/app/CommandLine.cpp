@@ -21,12 +21,18 @@ const QString Usage =
     u"\n"
     u"  -h, --help     display this help and exit\n"
     u"  -v, --version  output version information and exit\n"
+    u"  --export-labels FILE DISC  write DISC's edit list to FILE as labels\n"
+    u"                 (add --force to replace FILE); opens no window\n"
+    u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
     u"\n"
     u"Edit lists and the window position are kept in tonewell.ini beside the program\n"
     u"when that directory is writable, otherwise in $XDG_CONFIG_HOME/tonewell/.\n"_s;
 
 const QStringList HelpNames = {u"h"_s, u"help"_s};
 const QStringList VersionNames = {u"v"_s, u"version"_s};
+const QString ExportName = u"export-labels"_s;
+const QString ImportName = u"import-labels"_s;
+const QString ForceName = u"force"_s;
 
 // The arguments after the program's name and before "--", where options may stand.
 QStringList OptionPart(const QStringList& arguments)
@@ -51,17 +57,19 @@ QStringList UnknownOptions(const QStringList& arguments)
             continue;
         const qsizetype dashes = argument.startsWith(u"--"_s) ? 2 : 1;
         const QString name = argument.mid(dashes).section(u'=', 0, 0);
-        if (!HelpNames.contains(name) && !VersionNames.contains(name))
+        if (!HelpNames.contains(name) && !VersionNames.contains(name) && name != ExportName
+            && name != ImportName && name != ForceName)
             unknown << argument;
     }
     return unknown;
 }
 
-Arguments Refuse(const QString& argument)
+Arguments Refuse(const QString& argument, const QString& why = {})
 {
     Arguments a;
     a.Ask = Arguments::Request::Refused;
     a.Refused = argument;
+    a.Why = why;
     return a;
 }
 
@@ -74,8 +82,14 @@ Arguments ParseArguments(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(HelpNames);
     const QCommandLineOption version(VersionNames);
+    const QCommandLineOption exportLabels(ExportName, {}, u"FILE"_s);
+    const QCommandLineOption importLabels(ImportName, {}, u"FILE"_s);
+    const QCommandLineOption force(ForceName);
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(exportLabels);
+    parser.addOption(importLabels);
+    parser.addOption(force);
     // The parser needs a program name to skip, even when it was given none.
     const bool understood = parser.parse(arguments.isEmpty() ? QStringList{u"tonewell"_s} : arguments);
 
@@ -88,19 +102,44 @@ Arguments ParseArguments(const QStringList& arguments)
         a.Ask = Arguments::Request::Version;
         return a;
     }
-    if (!understood)
-        return Refuse(UnknownOptions(arguments).value(0));
+    if (!understood) {
+        // A label option without its FILE is no unknown word: say what it misses.
+        const QStringList unknown = UnknownOptions(arguments);
+        if (unknown.isEmpty())
+            return Refuse(arguments.value(arguments.size() - 1), parser.errorText());
+        return Refuse(unknown.value(0));
+    }
     const QStringList discs = parser.positionalArguments();
     if (discs.size() > 1)
         return Refuse(discs[1]);
     a.Disc = discs.value(0);
+
+    const bool exporting = parser.isSet(exportLabels);
+    const bool importing = parser.isSet(importLabels);
+    if (exporting && importing)
+        return Refuse(u"--import-labels"_s, u"--export-labels and --import-labels cannot go together"_s);
+    if (parser.isSet(force) && !exporting)
+        return Refuse(u"--force"_s, u"--force goes with --export-labels only"_s);
+    if (exporting || importing) {
+        const QString option = exporting ? u"--export-labels"_s : u"--import-labels"_s;
+        a.Ask = exporting ? Arguments::Request::ExportLabels : Arguments::Request::ImportLabels;
+        a.LabelsFile = parser.value(exporting ? exportLabels : importLabels);
+        a.Force = parser.isSet(force);
+        if (parser.values(exporting ? exportLabels : importLabels).size() > 1)
+            return Refuse(option, option + u" takes one FILE"_s);
+        if (a.LabelsFile.isEmpty())
+            return Refuse(option, option + u" needs a FILE"_s);
+        if (a.Disc.isEmpty())
+            return Refuse(option, option + u" needs a DISC"_s);
+    }
     return a;
 }
 
 Arguments ParseArgumentsEarly(const QStringList& arguments)
 {
     const Arguments a = ParseArguments(arguments);
-    if (a.Ask != Arguments::Request::Refused)
+    // The label commands open no window, so nothing of the window system's is taken out.
+    if (a.Ask != Arguments::Request::Refused || !a.Why.isEmpty())
         return a;
     const QStringList unknown = UnknownOptions(arguments);
     for (const QString& option : unknown) {
@@ -120,9 +159,13 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
     case Arguments::Request::Version:
         return ArgumentsAnswer{0, u"tonewell "_s + QLatin1StringView(TONEWELL_VERSION) + u'\n', {}};
     case Arguments::Request::Refused:
+        if (!arguments.Why.isEmpty())
+            return ArgumentsAnswer{2, {}, u"tonewell: %1\nTry 'tonewell --help'.\n"_s.arg(arguments.Why)};
         return ArgumentsAnswer{
             2, {}, u"tonewell: unexpected argument '%1'\nTry 'tonewell --help'.\n"_s.arg(arguments.Refused)};
-    case Arguments::Request::Run: break;
+    case Arguments::Request::Run:
+    case Arguments::Request::ExportLabels:
+    case Arguments::Request::ImportLabels: break;
     }
     return std::nullopt;
 }

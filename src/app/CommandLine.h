@@ -18,10 +18,15 @@ struct Arguments {
         Help,    // print the usage text
         Version, // print the version
         Refused, // Refused names the first argument that is no option and no DISC
+        ExportLabels, // write DISC's stored list to LabelsFile as a label file; no window
+        ImportLabels, // add the labels of LabelsFile to DISC's stored list; no window
     };
     Request Ask = Request::Run;
-    QString Disc;    // DISC as given; empty without one
-    QString Refused; // as typed
+    QString Disc;       // DISC as given; empty without one
+    QString Refused;    // as typed
+    QString Why;        // with Refused: what is wrong, when it is more than an unexpected word
+    QString LabelsFile; // ExportLabels, ImportLabels: the label file as given
+    bool Force = false; // ExportLabels: replace LabelsFile when it exists
 };
 
 // arguments begins with the program's name, as QCoreApplication::arguments() does. -h, --help,

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Controller.h"
+#include "app/LabelCommands.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
 #include "app/desktop/SingleInstance.h"
@@ -44,12 +45,34 @@ int Answer(const tw::ArgumentsAnswer& answer)
     return answer.Status;
 }
 
+bool IsLabelCommand(const tw::Arguments& args)
+{
+    return args.Ask == tw::Arguments::Request::ExportLabels || args.Ask == tw::Arguments::Request::ImportLabels;
+}
+
+// --export-labels and --import-labels: no window, no sound, no display needed.
+int RunLabelCommand(const tw::Arguments& args)
+{
+    tw::SettingsFile settings(tw::LocateSettingsFile(QCoreApplication::applicationDirPath()));
+    tw::DiscDrive drive(tw::AudioEngine::OutputChoice::SilentClock);
+    // A disc that cannot be opened: the drive has said why.
+    if (!drive.LoadDisc(tw::DiscFromArgument(args.Disc)))
+        return 1;
+    const tw::CommandOutcome outcome = tw::RunLabelCommand(args, drive, settings);
+    return Answer({outcome.Status, outcome.Out, outcome.Err});
+}
+
 int Run(int argc, char** argv)
 {
     // The application object needs a display: --help, --version and a plain mistake are
     // answered before it exists.
-    if (const auto answer = tw::AnswerArguments(tw::ParseArgumentsEarly(CommandLineOf(argc, argv))))
+    const tw::Arguments early = tw::ParseArgumentsEarly(CommandLineOf(argc, argv));
+    if (const auto answer = tw::AnswerArguments(early))
         return Answer(*answer);
+    if (IsLabelCommand(early)) {
+        QCoreApplication app(argc, argv);
+        return RunLabelCommand(early);
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tonewell"_s);
@@ -60,6 +83,8 @@ int Run(int argc, char** argv)
     const tw::Arguments args = tw::ParseArguments(QCoreApplication::arguments());
     if (const auto answer = tw::AnswerArguments(args))
         return Answer(*answer);
+    if (IsLabelCommand(args))
+        return RunLabelCommand(args);
 
     // One window per user: with a window already running, this start hands it the disc (or only
     // raises it) and ends, before it opens any device or settings file.

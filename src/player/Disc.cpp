@@ -1,6 +1,7 @@
 #include "player/Disc.h"
 
 #include "device/CdDevice.h"
+#include "device/ReadTable.h"
 #include "player/Keeping.h"
 #include "player/Marks.h"
 #include "player/Player.h"
@@ -8,7 +9,6 @@
 #include "player/WindowPort.h"
 #include "types/DiscId.h"
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,35 +35,9 @@ void ReadTOC(Player& p)
     if (!S.EmptyDiscShown)
         p.Window.SetCaption(u"Reading TOC..."_s);
 
-    const TimeMs length = p.CD.Length();
-    const int tracks = std::clamp(p.CD.Tracks(), 0, TrackTable::MaxTracks);
-    if (length <= 0 || tracks == 0) {
+    const std::optional<DeviceTable> table = ReadDeviceTable(p.CD);
+    if (!table) {
         // TrackStart(1) holds the (unchanged) length, as after an empty table.
-        toc.SetTrackStart(1, toc.DiscLength);
-        if (!S.EmptyDiscShown)
-            p.Window.SetCaption(u"No Disc"_s);
-        S.EmptyDiscShown = true;
-        return;
-    }
-
-    // The back ends refuse a layout longer than MaxDiscMs; a device that reports one all the
-    // same, or tracks out of order or outside the disc, gets no table: every time text, ruler
-    // stretch and sum of two times relies on starts that rise within a bounded length.
-    // (A track of a file shorter than a millisecond starts where the disc ends; that is no
-    // fault of the table.)
-    QList<TimeMs> starts;
-    starts.reserve(tracks);
-    bool usable = qint64(length) <= MaxDiscMs;
-    if (usable)
-        toc.DiscLength = length;
-    for (int i = 1; usable && i <= tracks; ++i) {
-        p.CD.SetTrack(i);
-        const TimeMs start = p.CD.TrackPosition();
-        usable = start >= 0 && start <= length && (starts.isEmpty() || start >= starts.last());
-        starts.append(start);
-    }
-    if (!usable) {
-        toc.DiscLength = 1000;
         toc.SetTrackStart(1, toc.DiscLength);
         if (!S.EmptyDiscShown)
             p.Window.SetCaption(u"No Disc"_s);
@@ -73,12 +47,15 @@ void ReadTOC(Player& p)
 
     // The table is filled first and TrackCount set last, so a read that fails half way never
     // leaves a half-read table standing as a disc.
+    const int tracks = int(table->Starts.size());
+    const TimeMs length = table->Length;
+    toc.DiscLength = length;
     for (int i = 1; i <= tracks; ++i)
-        toc.SetTrackStart(i, starts[i - 1]);
+        toc.SetTrackStart(i, table->Starts[i - 1]);
     toc.SetTrackStart(tracks + 1, length);
     toc.TrackCount = tracks;
     S.EmptyDiscShown = false;
-    S.DiscId = DiscIdOf(length, TrackSum(starts));
+    S.DiscId = DiscIdOf(length, TrackSum(table->Starts));
 
     S.ViewStart = 0;
     S.ViewEnd = length;

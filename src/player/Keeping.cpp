@@ -2,6 +2,7 @@
 
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
+#include "editlist/StoredList.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
@@ -40,24 +41,6 @@ namespace {
 
 const QString ListSection = u"List"_s;
 const QString StoredSection = u"Stored"_s;
-
-QStringList ReadList(SettingsFile& file, const QString& section)
-{
-    QStringList entries;
-    QString v = file.ReadSetting(section, EntryKey(0), QString());
-    while (v.size() > 1) {
-        entries.append(v);
-        v = file.ReadSetting(section, EntryKey(int(entries.size())), QString());
-    }
-    return entries;
-}
-
-void WriteList(SettingsFile& file, const QString& section, const QStringList& entries)
-{
-    file.DeleteSettingsSection(section);
-    for (int i = 0; i < entries.size(); ++i)
-        file.WriteSetting(section, EntryKey(i), entries[i]);
-}
 
 // The entries on disk that someone else stored since stored was read: each one neither there
 // then nor in ours (counted, as an entry may stand twice).
@@ -117,8 +100,8 @@ QString KeepInRecoveryFile(Player& p)
         return {};
     SettingsFile file(path);
     const bool kept = file.Update([&] {
-        WriteList(file, ListSection, p.EDL.Items());
-        WriteList(file, StoredSection, p.S.EDLStoredEntries);
+        WriteStoredList(file, ListSection, p.EDL.Items());
+        WriteStoredList(file, StoredSection, p.S.EDLStoredEntries);
     });
     if (kept) {
         p.S.EDLRecoveryFile = path;
@@ -143,7 +126,7 @@ bool LoadRecoveredList(Player& p, const QStringList& stored)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     SettingsFile file(path);
-    const QStringList list = ReadList(file, ListSection);
+    const QStringList list = ReadStoredList(file, ListSection);
     if (list == stored) {
         // Saved meanwhile (by another window, or by hand): nothing left to offer.
         QFile::remove(path);
@@ -151,7 +134,7 @@ bool LoadRecoveredList(Player& p, const QStringList& stored)
     }
     for (const QString& e : list)
         p.EDL.Add(e);
-    p.S.EDLStoredEntries = ReadList(file, StoredSection);
+    p.S.EDLStoredEntries = ReadStoredList(file, StoredSection);
     p.S.EDLRecoveryFile = path;
     p.S.EDLChanged = true;
     std::fprintf(stderr, "tonewell: the Edit List of disc %s that could not be saved earlier was "
@@ -179,7 +162,7 @@ void LoadEDL(Player& p)
     }
     p.EDL.Clear();
     p.S.EDLRecoveryFile.clear();
-    const QStringList stored = ReadList(p.Settings, p.S.DiscId);
+    const QStringList stored = ReadStoredList(p.Settings, p.S.DiscId);
     p.S.EDLLoadedCount = int(stored.size());
     p.S.EDLChanged = false;
     p.S.EDLDiscId = p.S.DiscId;
@@ -212,9 +195,9 @@ bool AskSaveEDL(Player& p)
     QStringList written;
     const bool saved = p.Settings.Update([&] {
         const QStringList added =
-            StoredByOthers(p.S.EDLStoredEntries, ReadList(p.Settings, section), p.EDL.Items());
+            StoredByOthers(p.S.EDLStoredEntries, ReadStoredList(p.Settings, section), p.EDL.Items());
         written = Merged(p.EDL.Items(), added);
-        WriteList(p.Settings, section, written);
+        WriteStoredList(p.Settings, section, written);
     });
     if (saved) {
         for (const QString& e : StoredByOthers(p.EDL.Items(), written, {}))

@@ -4,6 +4,8 @@
 #include "editlist/Labels.h"
 #include "player/Player.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -12,7 +14,11 @@ namespace tw {
 
 QString ExportLabels(const Player& p, const QString& path)
 {
-    const QByteArray bytes = LabelsFromEntries(p.S.Toc, p.EDL.Items());
+    return WriteLabelFile(path, LabelsFromEntries(p.S.Toc, p.EDL.Items()));
+}
+
+QString WriteLabelFile(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
@@ -23,6 +29,24 @@ QString ExportLabels(const Player& p, const QString& path)
     }
     if (!file.commit())
         return file.errorString();
+    return {};
+}
+
+QString ReadLabelFile(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return u"there is no such file"_s;
+    if (!info.isFile())
+        return u"it is not a regular file"_s;
+    if (info.size() > MaxLabelFileSize)
+        return u"it is larger than %1 MiB"_s.arg(MaxLabelFileSize / (1024 * 1024));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    bytes = file.read(MaxLabelFileSize + 1);
+    if (bytes.size() > MaxLabelFileSize)
+        return u"it is larger than %1 MiB"_s.arg(MaxLabelFileSize / (1024 * 1024));
     return {};
 }
 

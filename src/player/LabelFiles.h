@@ -22,6 +22,15 @@ struct LabelsImported {
 // changed and the save question follows as for any change. With no disc nothing is stored.
 LabelsImported ImportLabels(Player& p, const QByteArray& file);
 
+// Replaces the file at path with bytes whole and atomically. Returns why it could not, or an
+// empty string.
+QString WriteLabelFile(const QString& path, const QByteArray& bytes);
+// Reads a label file: only a regular file (or a link to one) of at most MaxLabelFileSize bytes,
+// so a device or a FIFO named by mistake can neither hang nor exhaust the program. Returns why
+// it could not, or an empty string.
+inline constexpr qint64 MaxLabelFileSize = 16 * 1024 * 1024;
+QString ReadLabelFile(const QString& path, QByteArray& bytes);
+
 // "line 3: the label ends before it starts" for the first malformed line of a file.
 QString LabelsErrorText(int line, const QString& error);
 

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void earlyReadingPutsOffWhatTheWindowSystemMayTake_data();
     void earlyReadingPutsOffWhatTheWindowSystemMayTake();
     void answers();
+    void labelCommands_data();
+    void labelCommands();
     void discFromArgument_data();
     void discFromArgument();
 };
@@ -129,6 +131,62 @@ void TestCommandLine::answers()
     QCOMPARE(refused->Err, u"tonewell: unexpected argument '--bogus'\nTry 'tonewell --help'.\n"_s);
 
     QVERIFY(!AnswerArguments(ParseArguments(Line(u"album.cue"_s))));
+}
+
+void TestCommandLine::labelCommands_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Request>("ask");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("says"); // a refusal's message, in part
+
+    QTest::newRow("export") << u"--export-labels out.txt a.cue"_s << Request::ExportLabels << u"out.txt"_s
+                            << u"a.cue"_s << false << u""_s;
+    QTest::newRow("export, forced, disc first") << u"a.cue --force --export-labels out.txt"_s
+                                                << Request::ExportLabels << u"out.txt"_s << u"a.cue"_s << true << u""_s;
+    QTest::newRow("export=FILE") << u"--export-labels=out.txt /dev/cdrom"_s << Request::ExportLabels
+                                 << u"out.txt"_s << u"/dev/cdrom"_s << false << u""_s;
+    QTest::newRow("import, one dash") << u"-import-labels in.txt a.cue"_s << Request::ImportLabels << u"in.txt"_s
+                                      << u"a.cue"_s << false << u""_s;
+    QTest::newRow("help wins") << u"--import-labels in.txt --help"_s << Request::Help << u""_s << u""_s << false
+                               << u""_s;
+    QTest::newRow("no DISC") << u"--export-labels out.txt"_s << Request::Refused << u""_s << u""_s << false
+                             << u"needs a DISC"_s;
+    QTest::newRow("no FILE") << u"a.cue --import-labels"_s << Request::Refused << u""_s << u""_s << false
+                             << u"import-labels"_s;
+    QTest::newRow("both") << u"--export-labels a --import-labels b c.cue"_s << Request::Refused << u""_s << u""_s
+                          << false << u"cannot go together"_s;
+    QTest::newRow("force alone") << u"--force a.cue"_s << Request::Refused << u""_s << u""_s << false
+                                 << u"--export-labels only"_s;
+    QTest::newRow("force with import") << u"--force --import-labels in.txt a.cue"_s << Request::Refused << u""_s
+                                       << u""_s << false << u"--export-labels only"_s;
+    QTest::newRow("two discs") << u"--export-labels out.txt a.cue b.cue"_s << Request::Refused << u""_s << u""_s
+                               << false << u"unexpected argument 'b.cue'"_s;
+}
+
+void TestCommandLine::labelCommands()
+{
+    QFETCH(QString, line);
+    QFETCH(Request, ask);
+    QFETCH(QString, file);
+    QFETCH(QString, disc);
+    QFETCH(bool, force);
+    QFETCH(QString, says);
+    // The commands open no window: the early reading, without a display, decides them.
+    for (const Arguments& a : {ParseArguments(Line(line)), ParseArgumentsEarly(Line(line))}) {
+        QCOMPARE(a.Ask, ask);
+        QCOMPARE(a.LabelsFile, file);
+        QCOMPARE(a.Disc, disc);
+        QCOMPARE(a.Force, force);
+        if (ask == Request::Refused) {
+            const auto answer = AnswerArguments(a);
+            QVERIFY(answer);
+            QCOMPARE(answer->Status, 2);
+            QVERIFY2(answer->Err.contains(says), qPrintable(answer->Err));
+        }
+    }
 }
 
 void TestCommandLine::discFromArgument_data()
