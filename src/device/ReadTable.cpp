@@ -6,13 +6,15 @@
 
 namespace tw {
 
-std::optional<DeviceTable> ReadDeviceTable(CdDevice& cd)
+std::optional<DeviceTable> ReadDeviceTable(CdDevice& cd, TimeMs* lengthKnown)
 {
     DeviceTable table;
     table.Length = cd.Length();
     const int tracks = std::clamp(cd.Tracks(), 0, TrackTable::MaxTracks);
     if (table.Length <= 0 || tracks == 0 || qint64(table.Length) > MaxDiscMs)
         return std::nullopt;
+    if (lengthKnown)
+        *lengthKnown = table.Length;
     table.Starts.reserve(tracks);
     for (int i = 1; i <= tracks; ++i) {
         cd.SetTrack(i);

@@ -35,8 +35,10 @@ void ReadTOC(Player& p)
     if (!S.EmptyDiscShown)
         p.Window.SetCaption(u"Reading TOC..."_s);
 
-    const std::optional<DeviceTable> table = ReadDeviceTable(p.CD);
+    // A failing track read leaves the disc's length known but no tracks.
+    const std::optional<DeviceTable> table = ReadDeviceTable(p.CD, &toc.DiscLength);
     if (!table) {
+        toc.DiscLength = 1000;
         // TrackStart(1) holds the (unchanged) length, as after an empty table.
         toc.SetTrackStart(1, toc.DiscLength);
         if (!S.EmptyDiscShown)
