@@ -29,9 +29,12 @@ enum class DeviceCommand { Open, Close, Play, Seek, Pause, Prev, Next, Eject };
 // Parses a command word ("Open", "Close", "Play", "Seek", "Pause", "Prev", "Next", "Eject").
 // Returns false for any other word.
 bool ParseCommandWord(QStringView word, DeviceCommand& command);
+// The word of a command, as ParseCommandWord reads it.
+QStringView CommandWord(DeviceCommand command);
 
-// Thrown by a back end when it cannot carry out what it was asked. Callers that must go on
-// (the status pass) catch it per step; nothing else in the program reads device errors.
+// Thrown by a back end when it cannot carry out what it was asked (a command the drive refuses,
+// a value it cannot read); what it was asked has then not happened. Callers that must go on (the
+// status pass) catch it per step; nothing else in the program reads device errors.
 class DeviceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -48,6 +51,7 @@ public:
     void Command(QStringView word);
     // The command itself: Seek moves to To, Play plays on from the current position with no end
     // position, Prev/Next move between tracks, Eject opens (or on an open tray closes) the door.
+    // Throws DeviceError when the device refuses it; nothing has changed then.
     virtual void Execute(DeviceCommand command) = 0;
 
     // Current mode (DeviceMode); a paused or stopped device is never ModePlaying.
@@ -64,10 +68,6 @@ public:
     virtual void SetTrack(int track) = 0;
     // Start of the selected track, in ms, same scale as Position.
     virtual TimeMs TrackPosition() const = 0;
-
-    // 0 selects milliseconds, the only format the program uses.
-    void SetTimeFormat(int format) { m_timeFormat = format; }
-    int TimeFormat() const { return m_timeFormat; }
 
     // 0 stops the status events; any other value raises StatusUpdate every that many ms.
     void SetUpdateInterval(int ms);
@@ -98,7 +98,6 @@ protected:
 
 private:
     QTimer* m_timer = nullptr;
-    int m_timeFormat = 0;
     int m_updateInterval = 0;
 };
 

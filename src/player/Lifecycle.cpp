@@ -72,7 +72,6 @@ bool Startup(Player& p)
     }
 
     S.Loaded = true;
-    p.CD.SetTimeFormat(0);
     p.CD.SetUpdateInterval(200);
     // A failing first read leaves no disc known; the status pass reads again.
     RunStep([&] { ReadTOC(p); });
