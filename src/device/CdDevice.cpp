@@ -70,7 +70,10 @@ void CdDevice::ScheduleStatusUpdates(int intervalMs)
     if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
-        connect(m_timer, &QTimer::timeout, this, &CdDevice::StatusUpdate);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            Settle();
+            Q_EMIT StatusUpdate();
+        });
     }
     m_timer->start(intervalMs);
 }

@@ -2,7 +2,8 @@
 // The CD-audio device as the player sees it: a handful of properties, eight command words,
 // mode numbers and a status event every UpdateInterval milliseconds on the UI thread.
 // One back end per file implements it (drives and images, CUE sheets, the demo disc, the
-// simulator used by the tests). Every call is made on the UI thread and returns at once.
+// simulator used by the tests). Every call is made on the UI thread and returns at once, but for
+// the tray of a physical drive: Eject there waits for the tray to move (see DiscDrive).
 
 #include "types/TrackTable.h"
 
@@ -95,6 +96,10 @@ protected:
     // Starts or stops the timer behind StatusUpdate. The simulator overrides it so that tests
     // raise the events themselves.
     virtual void ScheduleStatusUpdates(int intervalMs);
+    // Called on every tick of that timer, just before StatusUpdate: a back end that works in the
+    // background takes in here what happened since the last tick (a disc that arrived, the end
+    // of the disc), so that everything read during the status pass agrees.
+    virtual void Settle() { }
 
 private:
     QTimer* m_timer = nullptr;
