@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <QDir>
 
@@ -218,8 +219,7 @@ void DiscDrive::Settle()
 {
     // A tray that answered after Eject stopped waiting for it.
     if (m_trayMove && m_trayMove->Finished()) {
-        const std::shared_ptr<TrayMove> move = std::move(m_trayMove);
-        m_trayMove.reset();
+        const std::shared_ptr<TrayMove> move = std::exchange(m_trayMove, nullptr);
         if (move->Moved)
             TrayMoved(move->Opens);
         else
