@@ -6,24 +6,38 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
+namespace {
+
+constexpr struct {
+    QStringView word;
+    DeviceCommand command;
+} CommandWords[] = {
+    {u"Open", DeviceCommand::Open},   {u"Close", DeviceCommand::Close},
+    {u"Play", DeviceCommand::Play},   {u"Seek", DeviceCommand::Seek},
+    {u"Pause", DeviceCommand::Pause}, {u"Prev", DeviceCommand::Prev},
+    {u"Next", DeviceCommand::Next},   {u"Eject", DeviceCommand::Eject},
+};
+
+} // namespace
+
 bool ParseCommandWord(QStringView word, DeviceCommand& command)
 {
-    static constexpr struct {
-        QStringView word;
-        DeviceCommand command;
-    } words[] = {
-        {u"Open", DeviceCommand::Open},   {u"Close", DeviceCommand::Close},
-        {u"Play", DeviceCommand::Play},   {u"Seek", DeviceCommand::Seek},
-        {u"Pause", DeviceCommand::Pause}, {u"Prev", DeviceCommand::Prev},
-        {u"Next", DeviceCommand::Next},   {u"Eject", DeviceCommand::Eject},
-    };
-    for (const auto& w : words) {
+    for (const auto& w : CommandWords) {
         if (w.word == word) {
             command = w.command;
             return true;
         }
     }
     return false;
+}
+
+QStringView CommandWord(DeviceCommand command)
+{
+    for (const auto& w : CommandWords) {
+        if (w.command == command)
+            return w.word;
+    }
+    return {};
 }
 
 CdDevice::CdDevice(QObject* parent) : QObject(parent) { }
@@ -56,7 +70,10 @@ void CdDevice::ScheduleStatusUpdates(int intervalMs)
     if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
-        connect(m_timer, &QTimer::timeout, this, &CdDevice::StatusUpdate);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            Settle();
+            Q_EMIT StatusUpdate();
+        });
     }
     m_timer->start(intervalMs);
 }

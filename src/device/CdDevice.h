@@ -2,7 +2,8 @@
 // The CD-audio device as the player sees it: a handful of properties, eight command words,
 // mode numbers and a status event every UpdateInterval milliseconds on the UI thread.
 // One back end per file implements it (drives and images, CUE sheets, the demo disc, the
-// simulator used by the tests). Every call is made on the UI thread and returns at once.
+// simulator used by the tests). Every call is made on the UI thread and returns at once, but for
+// the tray of a physical drive: Eject there waits for the tray to move (see DiscDrive).
 
 #include "types/TrackTable.h"
 
@@ -29,9 +30,12 @@ enum class DeviceCommand { Open, Close, Play, Seek, Pause, Prev, Next, Eject };
 // Parses a command word ("Open", "Close", "Play", "Seek", "Pause", "Prev", "Next", "Eject").
 // Returns false for any other word.
 bool ParseCommandWord(QStringView word, DeviceCommand& command);
+// The word of a command, as ParseCommandWord reads it.
+QStringView CommandWord(DeviceCommand command);
 
-// Thrown by a back end when it cannot carry out what it was asked. Callers that must go on
-// (the status pass) catch it per step; nothing else in the program reads device errors.
+// Thrown by a back end when it cannot carry out what it was asked (a command the drive refuses,
+// a value it cannot read); what it was asked has then not happened. Callers that must go on (the
+// status pass) catch it per step; nothing else in the program reads device errors.
 class DeviceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -48,6 +52,7 @@ public:
     void Command(QStringView word);
     // The command itself: Seek moves to To, Play plays on from the current position with no end
     // position, Prev/Next move between tracks, Eject opens (or on an open tray closes) the door.
+    // Throws DeviceError when the device refuses it; nothing has changed then.
     virtual void Execute(DeviceCommand command) = 0;
 
     // Current mode (DeviceMode); a paused or stopped device is never ModePlaying.
@@ -64,10 +69,6 @@ public:
     virtual void SetTrack(int track) = 0;
     // Start of the selected track, in ms, same scale as Position.
     virtual TimeMs TrackPosition() const = 0;
-
-    // 0 selects milliseconds, the only format the program uses.
-    void SetTimeFormat(int format) { m_timeFormat = format; }
-    int TimeFormat() const { return m_timeFormat; }
 
     // 0 stops the status events; any other value raises StatusUpdate every that many ms.
     void SetUpdateInterval(int ms);
@@ -95,10 +96,13 @@ protected:
     // Starts or stops the timer behind StatusUpdate. The simulator overrides it so that tests
     // raise the events themselves.
     virtual void ScheduleStatusUpdates(int intervalMs);
+    // Called on every tick of that timer, just before StatusUpdate: a back end that works in the
+    // background takes in here what happened since the last tick (a disc that arrived, the end
+    // of the disc), so that everything read during the status pass agrees.
+    virtual void Settle() { }
 
 private:
     QTimer* m_timer = nullptr;
-    int m_timeFormat = 0;
     int m_updateInterval = 0;
 };
 

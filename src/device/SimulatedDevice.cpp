@@ -1,26 +1,26 @@
 #include "device/SimulatedDevice.h"
 
+#include "device/DriveRules.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
 namespace {
-QString CommandName(DeviceCommand c)
+
+// A Seek target in whole ms, cut towards zero as a drive takes it; NaN is 0.
+qint64 WholeMs(double ms)
 {
-    switch (c) {
-    case DeviceCommand::Open: return u"Open"_s;
-    case DeviceCommand::Close: return u"Close"_s;
-    case DeviceCommand::Play: return u"Play"_s;
-    case DeviceCommand::Seek: return u"Seek"_s;
-    case DeviceCommand::Pause: return u"Pause"_s;
-    case DeviceCommand::Prev: return u"Prev"_s;
-    case DeviceCommand::Next: return u"Next"_s;
-    case DeviceCommand::Eject: return u"Eject"_s;
-    }
-    return {};
+    if (std::isnan(ms))
+        return 0;
+    constexpr double limit = double(std::numeric_limits<TimeMs>::max());
+    return qint64(std::clamp(ms, -limit, limit));
 }
+
 } // namespace
 
 SimulatedDevice::SimulatedDevice(QObject* parent) : CdDevice(parent) { }
@@ -57,17 +57,6 @@ TimeMs SimulatedDevice::FirstTrackStart() const
     return (m_disc && !m_disc->TrackStarts.isEmpty()) ? m_disc->TrackStarts.first() : 0;
 }
 
-int SimulatedDevice::TrackAt(TimeMs t) const
-{
-    if (!m_disc)
-        return 1;
-    int n = 1;
-    const auto& starts = m_disc->TrackStarts;
-    while (n < starts.size() && starts[n] <= t)
-        ++n;
-    return n;
-}
-
 void SimulatedDevice::Advance(TimeMs ms)
 {
     if (m_mode != ModePlaying || !HasDisc())
@@ -93,9 +82,16 @@ void SimulatedDevice::SetCommandFails(DeviceCommand command, bool fails)
 
 void SimulatedDevice::Execute(DeviceCommand command)
 {
-    Log.append(CommandName(command));
+    const QString word = CommandWord(command).toString();
+    Log.append(word);
     if (m_failing.count(command))
-        throw DeviceError("simulated failure of " + CommandName(command).toStdString());
+        throw DeviceError("simulated failure of " + word.toStdString());
+
+    const CommandNeed need = NeedOf(command);
+    if (need != CommandNeed::Nothing && !m_open)
+        return;
+    if (need == CommandNeed::DiscIn && !HasDisc())
+        return;
 
     switch (command) {
     case DeviceCommand::Open:
@@ -110,31 +106,19 @@ void SimulatedDevice::Execute(DeviceCommand command)
         m_open = true;
         m_mode = HasDisc() ? ModeStopped : ModeOpen;
         m_position = FirstTrackStart();
-        return;
+        break;
     case DeviceCommand::Close:
         m_open = false;
         m_mode = ModeNotOpen;
-        return;
-    default:
         break;
-    }
-    if (!m_open)
-        return;
-
-    if (command == DeviceCommand::Eject) {
+    case DeviceCommand::Eject:
         if (m_doorOpen)
             CloseDoor();
         else
             OpenDoor();
-        return;
-    }
-    if (!HasDisc())
-        return;
-
-    const auto& starts = m_disc->TrackStarts;
-    switch (command) {
+        break;
     case DeviceCommand::Seek:
-        m_position = TimeMs(std::clamp<double>(m_to, FirstTrackStart(), m_disc->Length));
+        m_position = TimeMs(SeekTarget<qint64>(WholeMs(m_to), FirstTrackStart(), m_disc->Length));
         if (m_mode == ModePlaying || m_mode == ModePaused)
             m_mode = ModeStopped; // a seek leaves the device standing at the target
         break;
@@ -146,22 +130,11 @@ void SimulatedDevice::Execute(DeviceCommand command)
         if (m_mode == ModePlaying)
             m_mode = ModePaused;
         break;
-    case DeviceCommand::Prev: {
-        const int n = TrackAt(m_position);
-        const TimeMs start = starts.value(n - 1, FirstTrackStart());
-        if (m_position - start < 3000 && n > 1)
-            m_position = starts[n - 2];
-        else
-            m_position = start;
+    case DeviceCommand::Prev:
+        m_position = PrevTarget(m_disc->TrackStarts, m_position, PrevGraceMs);
         break;
-    }
-    case DeviceCommand::Next: {
-        const int n = TrackAt(m_position);
-        if (n < starts.size())
-            m_position = starts[n];
-        break;
-    }
-    default:
+    case DeviceCommand::Next:
+        m_position = NextTarget(m_disc->TrackStarts, m_position).value_or(m_position);
         break;
     }
 }

@@ -68,7 +68,6 @@ protected:
 private:
     bool HasDisc() const { return m_disc.has_value() && !m_doorOpen; }
     TimeMs FirstTrackStart() const;
-    int TrackAt(TimeMs t) const;
 
     std::optional<SimulatedDisc> m_disc;
     bool m_open = false;

@@ -71,7 +71,6 @@ bool Startup(Player& p)
     }
 
     S.Loaded = true;
-    p.CD.SetTimeFormat(0);
     p.CD.SetUpdateInterval(200);
     // A failing first read leaves no disc known; the status pass reads again.
     RunStep("reading the table of contents", [&] { ReadTOC(p); });

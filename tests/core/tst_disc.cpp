@@ -25,6 +25,7 @@ private Q_SLOTS:
     void readTocFillsTableAndSetsMarks();
     void readTocWithDoorOpenLeavesNoDisc();
     void discWithoutTracksIsShownOnceAsNoDisc();
+    void nextEmptyDiscAfterTheDoorOpenedIsReadAgain();
     void sameDiscReadTwiceGivesSameId();
     void failedTrackReadLeavesNoHalfTable();
     void moreThan99TracksAreCut();
@@ -143,6 +144,23 @@ void TestDisc::discWithoutTracksIsShownOnceAsNoDisc()
     QCOMPARE(f.player->S.Toc.TrackCount, 3);
 }
 
+void TestDisc::nextEmptyDiscAfterTheDoorOpenedIsReadAgain()
+{
+    // "Shown once" holds for one disc: a door that opened brings a new disc, which is read (and
+    // shown as read) like any other, then shown once as "No Disc" if it too has no tracks.
+    PlayerFixture f;
+    f.OpenWith({{}, 300000});
+    QCOMPARE(f.window.caption, u"No Disc"_s);
+    f.device.OpenDoor();
+    f.Pass(2);
+    f.window.captionWrites.clear();
+    f.device.InsertDisc({{}, 250000});
+    f.Pass();
+    QCOMPARE(f.window.captionWrites, (QStringList{u"Reading TOC..."_s, u"No Disc"_s}));
+    f.Pass(5);
+    QCOMPARE(f.window.captionWrites, (QStringList{u"Reading TOC..."_s, u"No Disc"_s}));
+}
+
 void TestDisc::sameDiscReadTwiceGivesSameId()
 {
     PlayerFixture f;
@@ -176,8 +194,13 @@ void TestDisc::moreThan99TracksAreCut()
 {
     PlayerFixture f;
     f.OpenWith(EvenDisc(120));
-    QCOMPARE(f.player->S.Toc.TrackCount, 99);
-    QCOMPARE(f.player->S.Toc.TrackStart(100), f.player->S.Toc.DiscLength);
+    const TrackTable& toc = f.player->S.Toc;
+    QCOMPARE(toc.TrackCount, 99);
+    // Every start kept is the disc's own, track 99's too, and the entry after it is the length.
+    for (int i = 1; i <= 99; ++i)
+        QCOMPARE(toc.TrackStart(i), 2000 + (i - 1) * 180000);
+    QCOMPARE(toc.TrackStart(100), toc.DiscLength);
+    QCOMPARE(toc.DiscLength, 2000 + 120 * 180000);
 }
 
 // What a device reports is checked before it becomes the table every time text and sum relies

@@ -89,7 +89,6 @@ void TestLifecycle::startupOpensDeviceAndReadsDisc()
     // Shown and yielded once before the first attempt, then once per attempt.
     QCOMPARE(f.window.processEventsCalls, 5);
     QVERIFY(f.player->S.Loaded);
-    QCOMPARE(f.device.TimeFormat(), 0);
     QCOMPARE(f.device.UpdateInterval(), 200);
     QCOMPARE(f.player->S.Toc.TrackCount, 3);
     QCOMPARE(f.window.caption, u"Reading TOC..."_s);

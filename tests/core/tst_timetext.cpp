@@ -31,6 +31,8 @@ private Q_SLOTS:
     void timeFromTextNeverReadsStaleEntries();
     void tenthsTextParsesBackWithin50ms();
     void rulerUnits();
+    void roundTimeTakesAHalfToTheEvenNeighbour_data();
+    void roundTimeTakesAHalfToTheEvenNeighbour();
 };
 
 void TimeTextTest::trackRelativeForms_data()
@@ -267,6 +269,36 @@ void TimeTextTest::rulerUnits()
     QCOMPARE(RulerUnitOf(toc, 185000), 10000.0 * 185000 / 600000);
     QCOMPARE(RulerUnitOf(toc, 600000), 10000.0);
     QCOMPARE(TimeOfRulerUnit(toc, 5000), 300000.0);
+}
+
+void TimeTextTest::roundTimeTakesAHalfToTheEvenNeighbour_data()
+{
+    // How a mark set from the ruler, at a fraction of a millisecond, becomes a time value.
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<int>("rounded");
+    const double inf = std::numeric_limits<double>::infinity();
+    const TimeMs most = std::numeric_limits<TimeMs>::max();
+    QTest::newRow("0.5 to 0") << 0.5 << 0;
+    QTest::newRow("1.5 to 2") << 1.5 << 2;
+    QTest::newRow("2.5 to 2") << 2.5 << 2;
+    QTest::newRow("74074.5 to 74074") << 74074.5 << 74074;
+    QTest::newRow("74075.5 to 74076") << 74075.5 << 74076;
+    QTest::newRow("-0.5 to 0") << -0.5 << 0;
+    QTest::newRow("-1.5 to -2") << -1.5 << -2;
+    QTest::newRow("-2.5 to -2") << -2.5 << -2;
+    QTest::newRow("just below a half") << 2.4999 << 2;
+    QTest::newRow("just above a half") << 2.5001 << 3;
+    QTest::newRow("past the largest time") << 1e12 << most;
+    QTest::newRow("infinity") << inf << most;
+    QTest::newRow("minus infinity") << -inf << std::numeric_limits<TimeMs>::min();
+    QTest::newRow("NaN") << std::nan("") << 0;
+}
+
+void TimeTextTest::roundTimeTakesAHalfToTheEvenNeighbour()
+{
+    QFETCH(double, ms);
+    QFETCH(int, rounded);
+    QCOMPARE(RoundTime(ms), rounded);
 }
 
 QTEST_APPLESS_MAIN(TimeTextTest)

@@ -1,15 +1,24 @@
 // The drive as the player uses it: modes and commands, positions during play, track skipping,
-// exchanging discs, and what the output is given after a seek. Runs on the silent clock, so no
+// exchanging discs, and what the output is given after a seek; the tray of a physical drive,
+// which may refuse or take its time, and the drive's worker. Runs on the silent clock, so no
 // sound server is needed.
 
+#include <functional>
 #include <vector>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/Controller.h"
+#include "core/support/FakeWindow.h"
 #include "device/discs/DiscDrive.h"
+#include "editlist/EditList.h"
+#include "player/Player.h"
+#include "player/Transport.h"
+#include "settings/SettingsFile.h"
 #include "support/DiscFixtures.h"
+#include "support/FakeDrive.h"
 
 using namespace Qt::StringLiterals;
 using namespace tw;
@@ -17,13 +26,29 @@ using namespace tw::fixtures;
 
 namespace {
 
+// The drive takes in what happened in the background (a disc arriving, the end of the disc) on
+// its status events, as the player has them arrive.
+constexpr int StatusEveryMs = 10;
+
 std::unique_ptr<DiscDrive> SilentDriveWith(const QString& disc)
 {
     auto drive = std::make_unique<DiscDrive>(AudioEngine::OutputChoice::SilentClock);
     if (!drive->LoadDisc(disc))
         return nullptr;
     drive->Command(u"Open");
+    drive->SetUpdateInterval(StatusEveryMs);
     return drive;
+}
+
+// What a drive command failed with, or empty when it did not fail.
+QString FailureOf(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const DeviceError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
 }
 
 QList<TimeMs> Toc(CdDevice& d)
@@ -53,8 +78,17 @@ private Q_SLOTS:
     void unopenableDiscLeavesTheDriveEmpty();
     void factoryDefaultsToTheDemoDisc();
     void playsOnTheDefaultOutputOrSilently();
+    void ejectReportsTheDoorOpenOnceTheTrayIsOut();
+    void refusedTrayFailsAndLeavesTheDoorAsItWas();
+    void trayThatAnswersLateIsTakenInByAStatusEvent();
+    void systemDriveWithoutATrayRefusesEject();
+    void refusedEjectLeavesThePlayerOnItsDisc();
+    void goneDriveLeavesNoReadRunning();
 
 private:
+    // A drive with the fake drive hw's disc read and in, open, its status events running.
+    static bool ReadyDrive(DiscDrive& drive);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_cue;
 };
@@ -295,6 +329,152 @@ void TestDiscDrive::playsOnTheDefaultOutputOrSilently()
     QTest::qWait(200);
     QCOMPARE(drive.Position(), paused);
     QCOMPARE(drive.Mode(), int(ModePaused));
+}
+
+bool TestDiscDrive::ReadyDrive(DiscDrive& drive)
+{
+    if (!drive.LoadDisc(FakeDrive::Path.toString()))
+        return false;
+    drive.Command(u"Open");
+    drive.SetUpdateInterval(StatusEveryMs);
+    return QTest::qWaitFor([&] { return drive.Mode() == ModeStopped; }, 5000);
+}
+
+void TestDiscDrive::ejectReportsTheDoorOpenOnceTheTrayIsOut()
+{
+    FakeDrive hw(m_cue);
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access());
+    QVERIFY(ReadyDrive(drive));
+    QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
+    drive.Command(u"Play");
+
+    drive.Command(u"Eject");
+    QVERIFY(hw.TrayOut());
+    QCOMPARE(drive.Mode(), int(ModeOpen));
+    QCOMPARE(drive.Tracks(), 0);
+    const int reads = hw.ReadsBegun();
+    QTest::qWait(20 * StatusEveryMs);
+    QCOMPARE(hw.ReadsBegun(), reads); // nothing to read while the tray is out
+
+    // Shut again: the disc is read once the tray is in, never while it moves.
+    drive.Command(u"Eject");
+    QVERIFY(!hw.TrayOut());
+    QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
+    QCOMPARE(drive.Position(), 2000);
+    QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
+    QVERIFY(!hw.ReadWithTrayNotIn());
+}
+
+void TestDiscDrive::refusedTrayFailsAndLeavesTheDoorAsItWas()
+{
+    FakeDrive hw(m_cue);
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access());
+    QVERIFY(ReadyDrive(drive));
+    drive.Command(u"Play");
+
+    // The tray stays in: a failure with the drive's reason, and the disc plays on.
+    hw.SetTrayRefuses(true);
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray did not open"_s);
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+    QTest::qWait(10 * StatusEveryMs);
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+    QCOMPARE(drive.Tracks(), 3);
+
+    hw.SetTrayRefuses(false);
+    drive.Command(u"Eject");
+    QCOMPARE(drive.Mode(), int(ModeOpen));
+
+    // The tray stays out: the door is still open, and no disc is looked for.
+    hw.SetTrayRefuses(true);
+    const int reads = hw.ReadsBegun();
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray did not close"_s);
+    QTest::qWait(10 * StatusEveryMs);
+    QCOMPARE(drive.Mode(), int(ModeOpen));
+    QCOMPARE(hw.ReadsBegun(), reads);
+
+    hw.SetTrayRefuses(false);
+    drive.Command(u"Eject");
+    QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
+}
+
+void TestDiscDrive::trayThatAnswersLateIsTakenInByAStatusEvent()
+{
+    FakeDrive hw(m_cue);
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access(30));
+    QVERIFY(ReadyDrive(drive));
+
+    hw.HoldTray();
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray does not answer"_s);
+    QCOMPARE(drive.Mode(), int(ModeStopped));
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray has not answered yet"_s);
+    // Other commands go on meanwhile.
+    drive.Command(u"Play");
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+
+    hw.ReleaseTray();
+    QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeOpen), 5000);
+    QVERIFY(hw.TrayOut());
+
+    // A close that answers late: the disc is read once the tray is in.
+    hw.HoldTray();
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray does not answer"_s);
+    QCOMPARE(drive.Mode(), int(ModeOpen));
+    hw.ReleaseTray();
+    QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
+    QVERIFY(!hw.ReadWithTrayNotIn());
+}
+
+void TestDiscDrive::systemDriveWithoutATrayRefusesEject()
+{
+    // A device node libcdio finds no disc in and no tray on, through the system's own calls.
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
+    QVERIFY(drive.LoadDisc(u"/dev/null"_s));
+    drive.Command(u"Open");
+    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/null: the tray did not open"_s);
+    QCOMPARE(drive.Mode(), int(ModeOpen)); // no disc, as before the command
+}
+
+void TestDiscDrive::refusedEjectLeavesThePlayerOnItsDisc()
+{
+    // The whole player on the real drive: the EJECT button whose tray refuses is a failed step,
+    // and the status passes go on with the disc that is still in, as with the simulated device.
+    FakeDrive hw(m_cue);
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access());
+    QTemporaryDir dir;
+    FakeWindow window;
+    SettingsFile settings(dir.filePath(u"tonewell.ini"_s));
+    EditList edl;
+    Player player{{}, drive, window, settings, edl, dir.path()};
+    player.S.SettingsPath = settings.Path();
+    player.S.RecoveryDir = dir.filePath(u"state"_s);
+    Controller controller(player);
+    QVERIFY(ReadyDrive(drive));
+    player.S.Loaded = true;
+    QTRY_COMPARE_WITH_TIMEOUT(player.S.Toc.TrackCount, 3, 5000);
+    PlayFrom(player, 2500);
+
+    hw.SetTrayRefuses(true);
+    constexpr double width = 3555;
+    controller.ButtonsPressed(1, 0, (6 + 0.5) * width / TransportCells, width);
+    window.captionWrites.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(drive.Position() >= 3600, 5000);
+    // The passes after the press showed the position moving on.
+    QTRY_VERIFY_WITH_TIMEOUT(window.captionWrites.contains(u"[01] 00:02"_s), 5000);
+    QCOMPARE(player.S.Toc.TrackCount, 3);
+    QVERIFY2(!window.captionWrites.contains(u"No Disc"_s), qPrintable(window.captionWrites.join(u", ")));
+    QCOMPARE(drive.Mode(), int(ModePlaying));
+}
+
+void TestDiscDrive::goneDriveLeavesNoReadRunning()
+{
+    // The drive's worker goes with it: a read under way is waited for, not left running on.
+    FakeDrive hw(m_cue);
+    hw.SetReadMs(300);
+    auto drive = std::make_unique<DiscDrive>(AudioEngine::OutputChoice::SilentClock, hw.Access());
+    QVERIFY(drive->LoadDisc(FakeDrive::Path.toString()));
+    QVERIFY(QTest::qWaitFor([&] { return hw.ReadsBegun() == 1; }, 2000));
+    drive.reset();
+    QCOMPARE(hw.ReadsFinished(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDiscDrive)

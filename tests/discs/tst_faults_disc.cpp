@@ -84,6 +84,7 @@ void TestDiscFaults::playGoesOnOverAFileThatGoesBad()
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
     QVERIFY2(drive.LoadDisc(cue), qPrintable(drive.LastError()));
     drive.Command(u"Open");
+    drive.SetUpdateInterval(10); // the end of the disc is taken in on a status event
     qint64 framesHeard = 0;
     drive.Engine().SetPlayedTap([&](DiscFrame, const qint16*, qint64 frames) { framesHeard += frames; });
     drive.SetTo(2500);

@@ -49,8 +49,6 @@ public:
         cdio_destroy(m_cdio);
     }
 
-    bool IsDrive() const override { return m_drive; }
-
     // Reads the table of contents; false with why when there is no audio on the medium.
     bool ReadToc(QString& why)
     {

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QSet>
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -17,35 +16,64 @@ namespace {
 // libcue's parser keeps global state: one parse at a time in the whole program.
 std::mutex g_libcueMutex;
 
-// Splits a line into words; a word in double quotes may hold blanks. Returns false when a
-// quote is not closed.
-bool SplitWords(const QByteArray& line, QList<QByteArray>& words)
-{
-    words.clear();
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        if (i >= n)
-            break;
-        QByteArray word;
-        if (line[i] == '"') {
-            const qsizetype close = line.indexOf('"', i + 1);
-            if (close < 0)
+// Reads a line word by word; a word in double quotes may hold blanks.
+class LineWords {
+public:
+    explicit LineWords(const QByteArray& line) : m_line(line) { }
+
+    // The next word into word (or skipped, when word is null). False at the end of the line, and
+    // at a quote that is not closed, after which Broken() is true.
+    bool Next(QByteArray* word)
+    {
+        const qsizetype n = m_line.size();
+        while (m_at < n && (m_line[m_at] == ' ' || m_line[m_at] == '\t'))
+            ++m_at;
+        if (m_at >= n)
+            return false;
+        qsizetype first = m_at;
+        qsizetype end = 0;
+        if (m_line[m_at] == '"') {
+            end = m_line.indexOf('"', m_at + 1);
+            if (end < 0) {
+                m_broken = true;
+                m_at = n;
                 return false;
-            word = line.mid(i + 1, close - i - 1);
-            i = close + 1;
+            }
+            ++first;
+            m_at = end + 1;
         } else {
-            const qsizetype start = i;
-            while (i < n && line[i] != ' ' && line[i] != '\t')
-                ++i;
-            word = line.mid(start, i - start);
+            while (m_at < n && m_line[m_at] != ' ' && m_line[m_at] != '\t')
+                ++m_at;
+            end = m_at;
         }
-        words.append(word);
+        if (word)
+            *word = m_line.mid(first, end - first);
+        return true;
     }
-    return true;
-}
+
+    // Every word that is left, or false when a quote is not closed.
+    bool Rest(QList<QByteArray>& words)
+    {
+        QByteArray word;
+        while (Next(&word))
+            words.append(word);
+        return !m_broken;
+    }
+
+    // Skips what is left; false when a quote is not closed.
+    bool SkipRest()
+    {
+        while (Next(nullptr)) { }
+        return !m_broken;
+    }
+
+    bool Broken() const { return m_broken; }
+
+private:
+    const QByteArray& m_line;
+    qsizetype m_at = 0;
+    bool m_broken = false;
+};
 
 // ASCII letters and digits only, as every FILE type is.
 bool IsPlainWord(const QByteArray& word)
@@ -69,16 +97,13 @@ bool ParseNumber(const QByteArray& word, int lo, int hi, int& value)
     return value >= lo && value <= hi;
 }
 
-// mm:ss:ff with 75 frames to the second; returns sectors.
-bool ParseMsf(const QByteArray& word, qint64& sectors)
+// mm:ss:ff with 75 frames to the second, as libcue reads it (libcue gives the time itself).
+bool IsMsf(const QByteArray& word)
 {
     const QList<QByteArray> parts = word.split(':');
-    int m = 0, s = 0, f = 0;
-    if (parts.size() != 3 || !ParseNumber(parts[0], 0, 999, m) || !ParseNumber(parts[1], 0, 59, s)
-        || !ParseNumber(parts[2], 0, 74, f))
-        return false;
-    sectors = (qint64(m) * 60 + s) * 75 + f;
-    return true;
+    int value = 0;
+    return parts.size() == 3 && ParseNumber(parts[0], 0, 999, value) && ParseNumber(parts[1], 0, 59, value)
+        && ParseNumber(parts[2], 0, 74, value);
 }
 
 const QSet<QByteArray>& IgnoredCommands()
@@ -111,8 +136,10 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
 
-    // Our own pass checks every line and writes the canonical sheet libcue then parses, so that
-    // libcue never sees a line it would complain about on standard error.
+    // Two readers, one source for each fact. Our own pass reads the words: it checks every line
+    // (so that libcue never sees one it would complain about on standard error), and it is where
+    // the FILEs come from and which FILE each TRACK follows. It writes the canonical sheet that
+    // libcue then parses, the source of each track's mode, INDEX times and gaps.
     QByteArray canonical;
     QList<int> trackFile; // FILE index each TRACK follows
     QList<int> trackLine;
@@ -128,14 +155,21 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
             why = u"line %1: %2"_s.arg(ln + 1).arg(what);
             return false;
         };
-        QList<QByteArray> w;
-        if (!SplitWords(line, w))
-            return bad(u"unclosed quote"_s);
-        if (w.isEmpty())
+        LineWords words(line);
+        QList<QByteArray> w(1);
+        if (!words.Next(&w[0])) {
+            if (words.Broken())
+                return bad(u"unclosed quote"_s);
             continue;
+        }
         const QByteArray command = w[0].toUpper();
-        if (IgnoredCommands().contains(command))
+        if (IgnoredCommands().contains(command)) {
+            if (!words.SkipRest())
+                return bad(u"unclosed quote"_s);
             continue;
+        }
+        if (!words.Rest(w))
+            return bad(u"unclosed quote"_s);
         if (command == "FILE") {
             // The name goes to libcue in quotes and the type as a bare word: a quote in the
             // name or anything but letters and digits in the type is a line libcue's scanner
@@ -146,8 +180,8 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
             name.replace(u'\\', u'/');
             sheet.Files.append({name, QString::fromLatin1(w[2].toUpper())});
             // libcue's scanner takes a backslash in a name as an escape and a type that begins
-            // like a command ("REMARY") as that command; it is only asked which FILE each TRACK
-            // follows, so it sees the FILE's number and a type it knows, never the words read.
+            // like a command ("REMARY") as that command. It takes nothing from a FILE line, so
+            // it sees the FILE's number and a type it knows, never the words read.
             canonical += "FILE \"" + QByteArray::number(sheet.Files.size() - 1) + "\" BINARY\n";
         } else if (command == "TRACK") {
             int number = 0;
@@ -169,8 +203,7 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
                 + w[2].toUpper() + '\n';
         } else if (command == "INDEX") {
             int number = 0;
-            qint64 sectors = 0;
-            if (w.size() != 3 || !ParseNumber(w[1], 0, 99, number) || !ParseMsf(w[2], sectors))
+            if (w.size() != 3 || !ParseNumber(w[1], 0, 99, number) || !IsMsf(w[2]))
                 return bad(u"INDEX needs a number from 0 to 99 and a time mm:ss:ff"_s);
             if (trackFile.isEmpty())
                 return bad(u"INDEX before any TRACK"_s);
@@ -178,8 +211,7 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
             canonical += "INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2]
                 + '\n';
         } else if (command == "PREGAP" || command == "POSTGAP") {
-            qint64 sectors = 0;
-            if (w.size() != 2 || !ParseMsf(w[1], sectors))
+            if (w.size() != 2 || !IsMsf(w[1]))
                 return bad(u"%1 needs a time mm:ss:ff"_s.arg(QString::fromLatin1(command)));
             if (trackFile.isEmpty())
                 return bad(u"%1 before any TRACK"_s.arg(QString::fromLatin1(command)));
@@ -209,14 +241,13 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
         why = u"not a valid CUE sheet"_s;
     for (int i = 0; ok && i < count; ++i) {
         const Track* t = cd_get_track(cd, i + 1);
-        CueTrack track;
-        track.File = trackFile[i];
-        const char* fileName = t ? track_get_filename(t) : nullptr;
-        if (!t || !fileName) {
-            why = u"line %1: TRACK without a FILE"_s.arg(trackLine[i]);
+        if (!t) {
+            why = u"not a valid CUE sheet"_s;
             ok = false;
             break;
         }
+        CueTrack track;
+        track.File = trackFile[i];
         const long index01 = track_get_index(t, 1);
         if (index01 < 0) {
             why = u"line %1: TRACK has no INDEX 01"_s.arg(trackLine[i]);

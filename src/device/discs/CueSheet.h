@@ -1,7 +1,8 @@
 #pragma once
-// CUE sheets as text: checking and parsing a sheet (libcue does the parsing, on a canonical copy
-// of the lines we checked), and laying its tracks out on a disc once the length of each FILE is
-// known. Pure functions over bytes, so every rule can be tested on a string.
+// CUE sheets as text: checking and parsing a sheet (our own pass reads the words and the FILEs,
+// libcue the tracks, from a canonical copy of the lines we checked), and laying its tracks out on
+// a disc once the length of each FILE is known. Pure functions over bytes, so every rule can be
+// tested on a string.
 
 #include <QList>
 #include <QString>

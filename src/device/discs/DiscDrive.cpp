@@ -1,43 +1,135 @@
 #include "device/discs/DiscDrive.h"
 
-#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
+#include <QDir>
+
+#include "device/DriveRules.h"
 #include "types/Warn.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-// A disc being read on a worker thread (a drive can take seconds); the worker only ever touches
-// this, so the drive may be gone before it finishes.
+// A disc being read on the worker (a drive can take seconds). The worker only ever touches this,
+// and only while the drive still waits for it.
 struct PendingDisc {
     std::mutex Mutex;
     bool Done = false;
     OpenedDisc Result;
 };
 
+// A tray moving on the worker, and the drive's answer.
+struct TrayMove {
+    bool Opens = true;
+    std::mutex Mutex;
+    std::condition_variable Answered;
+    bool Done = false;
+    bool Moved = false;
+    QString Why;
+
+    bool WaitFor(int ms)
+    {
+        std::unique_lock lock(Mutex);
+        return Answered.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done; });
+    }
+    bool Finished()
+    {
+        std::lock_guard lock(Mutex);
+        return Done;
+    }
+};
+
+// The drive's one thread for what blocks on a physical drive: reading the disc in it and moving
+// its tray, one job after another in the order given, so a tray has stopped moving before the
+// disc behind it is read.
+class DriveWorker {
+public:
+    DriveWorker() : m_thread([this] { Run(); }) { }
+
+    // The job under way is waited for; those not yet begun are dropped.
+    ~DriveWorker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+            m_jobs.clear();
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void Post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what it holds goes before the lock is taken again
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_quit = false;
+    std::thread m_thread; // last: it starts once the rest is ready
+};
+
 namespace {
 
-constexpr DiscFrame PrevGraceFrames = 3 * CdSampleRate;
+constexpr DiscFrame PrevGraceFrames = DiscFrame(PrevGraceMs) * CdSampleRate / 1000;
 
 } // namespace
 
 DiscDrive::DiscDrive(AudioEngine::OutputChoice output, QObject* parent)
-    : CdDevice(parent), m_engine(std::make_unique<AudioEngine>(output))
+    : DiscDrive(output, DriveAccess{}, parent)
+{
+}
+
+DiscDrive::DiscDrive(AudioEngine::OutputChoice output, DriveAccess access, QObject* parent)
+    : CdDevice(parent), m_access(std::move(access)), m_engine(std::make_unique<AudioEngine>(output))
 {
 }
 
 DiscDrive::~DiscDrive() = default;
 
+DriveWorker& DiscDrive::Worker()
+{
+    // Only a physical drive needs one; an image never starts it.
+    if (!m_worker)
+        m_worker = std::make_unique<DriveWorker>();
+    return *m_worker;
+}
+
 bool DiscDrive::LoadDisc(const QString& path)
 {
     TakeOut();
     m_discPath = path;
-    m_drivePath = IsDeviceNode(path);
+    m_drivePath = m_access.IsDrive(path);
     if (m_drivePath) {
-        OpenInBackground(path, 0, false);
+        ReadInBackground(path, 0, false);
         return true;
     }
     OpenedDisc opened = OpenDisc(path);
@@ -62,9 +154,9 @@ bool DiscDrive::ChangeDisc(const QString& source)
 {
     TakeOut();
     m_discPath = source;
-    m_drivePath = IsDeviceNode(source);
+    m_drivePath = m_access.IsDrive(source);
     if (m_drivePath) {
-        OpenInBackground(source, ChangeGapMs, false);
+        ReadInBackground(source, ChangeGapMs, false);
         return true;
     }
     // A file opens quickly (headers only), so its verdict is given now, to the one who asked.
@@ -88,6 +180,7 @@ void DiscDrive::TakeOut()
     m_engine->SetDisc(nullptr, 0);
     m_disc.reset();
     m_incoming.reset();
+    m_trayMove.reset();
     m_doorOpen = false;
     m_paused = false;
     m_lastError.clear();
@@ -102,29 +195,36 @@ void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
     m_engine->SetDisc(m_disc, FirstTrackStart());
 }
 
-void DiscDrive::OpenInBackground(const QString& path, int gapMs, bool quiet)
+void DiscDrive::ReadInBackground(const QString& path, int gapMs, bool quiet)
 {
     auto pending = std::make_shared<PendingDisc>();
     m_incoming = pending;
     m_incomingClock.start();
     m_incomingGapMs = gapMs;
     m_incomingQuiet = quiet;
-    std::thread([pending, path] {
-        OpenedDisc opened = OpenDisc(path);
-        std::lock_guard lock(pending->Mutex);
-        pending->Result = std::move(opened);
-        pending->Done = true;
-    }).detach();
+    Worker().Post([wanted = std::weak_ptr<PendingDisc>(pending), path, read = m_access.ReadDisc] {
+        // A disc the drive no longer waits for (taken out, the tray opened) is not read.
+        if (wanted.expired())
+            return;
+        OpenedDisc opened = read(path);
+        if (const auto waiting = wanted.lock()) {
+            std::lock_guard lock(waiting->Mutex);
+            waiting->Result = std::move(opened);
+            waiting->Done = true;
+        }
+    });
 }
 
-void DiscDrive::Settle() const
+void DiscDrive::Settle()
 {
-    // The accessors are const to the caller, but reading the drive is what moves it on.
-    const_cast<DiscDrive*>(this)->SettleNow();
-}
-
-void DiscDrive::SettleNow()
-{
+    // A tray that answered after Eject stopped waiting for it.
+    if (m_trayMove && m_trayMove->Finished()) {
+        const std::shared_ptr<TrayMove> move = std::exchange(m_trayMove, nullptr);
+        if (move->Moved)
+            TrayMoved(move->Opens);
+        else
+            Warn(move->Why);
+    }
     if (m_incoming && m_incomingClock.elapsed() >= m_incomingGapMs) {
         std::unique_lock lock(m_incoming->Mutex);
         if (m_incoming->Done) {
@@ -144,9 +244,9 @@ void DiscDrive::SettleNow()
         }
     }
     // A drive without a disc is looked at again now and then, so a disc put in is found.
-    if (m_drivePath && !m_disc && !m_incoming && !m_doorOpen
+    if (m_drivePath && !m_disc && !m_incoming && !m_doorOpen && !m_trayMove
         && (!m_retryClock.isValid() || m_retryClock.elapsed() >= EmptyDriveRetryMs))
-        OpenInBackground(m_discPath, 0, true);
+        ReadInBackground(m_discPath, 0, true);
     if (m_engine->Poll())
         m_paused = false;
 }
@@ -156,18 +256,15 @@ DiscFrame DiscDrive::FirstTrackStart() const
     return m_disc ? m_disc->Layout().TrackStarts.value(0, 0) : 0;
 }
 
-int DiscDrive::TrackAt(DiscFrame f) const
-{
-    const auto& starts = m_disc->Layout().TrackStarts;
-    int n = 1;
-    while (n < starts.size() && starts[n] <= f)
-        ++n;
-    return n;
-}
-
 void DiscDrive::Execute(DeviceCommand command)
 {
-    SettleNow();
+    Settle();
+    const CommandNeed need = NeedOf(command);
+    if (need != CommandNeed::Nothing && !m_open)
+        return;
+    if (need == CommandNeed::DiscIn && !DiscIn())
+        return;
+
     switch (command) {
     case DeviceCommand::Open:
         if (!m_open) {
@@ -175,57 +272,18 @@ void DiscDrive::Execute(DeviceCommand command)
             m_paused = false;
             m_engine->MoveTo(FirstTrackStart());
         }
-        return;
+        break;
     case DeviceCommand::Close:
         m_open = false;
         m_paused = false;
         m_engine->MoveTo(FirstTrackStart());
-        return;
-    default:
         break;
-    }
-    if (!m_open)
-        return;
-
-    if (command == DeviceCommand::Eject) {
-        m_paused = false;
-        if (m_doorOpen) {
-            m_doorOpen = false;
-            if (m_drivePath) {
-                const QString path = m_discPath;
-                std::thread([path] {
-                    QString why;
-                    CloseDriveTray(path, why);
-                }).detach();
-                OpenInBackground(path, 0, true); // read whatever disc is in now
-            } else {
-                m_engine->MoveTo(FirstTrackStart());
-            }
-        } else {
-            m_doorOpen = true;
-            m_engine->MoveTo(FirstTrackStart());
-            if (m_drivePath) {
-                m_engine->SetDisc(nullptr, 0);
-                m_disc.reset();
-                m_incoming.reset();
-                const QString path = m_discPath;
-                std::thread([path] {
-                    QString why;
-                    if (!EjectDriveTray(path, why))
-                        Warn(why);
-                }).detach();
-            }
-        }
-        return;
-    }
-    if (!DiscIn())
-        return;
-
-    const DiscLayout& layout = m_disc->Layout();
-    switch (command) {
+    case DeviceCommand::Eject:
+        Eject();
+        break;
     case DeviceCommand::Seek:
         // A seek leaves the drive standing at the target, as a drive does; Play follows it.
-        m_engine->MoveTo(std::clamp(FrameOfMs(m_to), FirstTrackStart(), layout.End));
+        m_engine->MoveTo(SeekTarget(FrameOfMs(m_to), FirstTrackStart(), m_disc->Layout().End));
         m_paused = false;
         break;
     case DeviceCommand::Play:
@@ -239,33 +297,81 @@ void DiscDrive::Execute(DeviceCommand command)
         }
         break;
     case DeviceCommand::Prev:
-    case DeviceCommand::Next: {
-        const DiscFrame now = m_engine->Position();
-        const int n = TrackAt(now);
-        const auto& starts = layout.TrackStarts;
-        DiscFrame target = now;
-        if (command == DeviceCommand::Prev) {
-            const DiscFrame start = starts[n - 1];
-            target = (now - start < PrevGraceFrames && n > 1) ? starts[n - 2] : start;
-        } else if (n < starts.size()) {
-            target = starts[n];
-        } else {
-            break; // nothing after the last track
-        }
-        const bool playing = m_engine->Playing();
-        m_engine->MoveTo(target);
-        if (playing)
-            m_engine->Play();
+        MoveToTrack(PrevTarget(m_disc->Layout().TrackStarts, m_engine->Position(), PrevGraceFrames));
         break;
+    case DeviceCommand::Next:
+        if (const auto next = NextTarget(m_disc->Layout().TrackStarts, m_engine->Position()))
+            MoveToTrack(*next);
+        break; // nothing after the last track: play goes on
     }
-    default:
-        break;
+}
+
+void DiscDrive::MoveToTrack(DiscFrame start)
+{
+    const bool playing = m_engine->Playing();
+    m_engine->MoveTo(start);
+    if (playing)
+        m_engine->Play();
+}
+
+void DiscDrive::Eject()
+{
+    if (m_drivePath) {
+        MoveTray();
+        return;
+    }
+    // An image has no tray: the door opens and shuts on the same disc, which is back at the
+    // start of track 1.
+    m_doorOpen = !m_doorOpen;
+    m_paused = false;
+    m_engine->MoveTo(FirstTrackStart());
+}
+
+void DiscDrive::MoveTray()
+{
+    const QString shown = QDir::toNativeSeparators(m_discPath);
+    if (m_trayMove)
+        throw DeviceError(u"%1: the tray has not answered yet"_s.arg(shown).toStdString());
+    auto move = std::make_shared<TrayMove>();
+    move->Opens = !m_doorOpen;
+    Worker().Post([move, path = m_discPath, tray = move->Opens ? m_access.OpenTray : m_access.CloseTray] {
+        QString why;
+        const bool moved = tray(path, why);
+        {
+            std::lock_guard lock(move->Mutex);
+            move->Moved = moved;
+            move->Why = why;
+            move->Done = true;
+        }
+        move->Answered.notify_all();
+    });
+    // The command has taken effect when it returns: the door is reported open only once the
+    // tray is out, and a tray that stays put is a failure, not a door open for good.
+    if (!move->WaitFor(m_access.TrayAnswerMs)) {
+        m_trayMove = move;
+        throw DeviceError(u"%1: the tray does not answer"_s.arg(shown).toStdString());
+    }
+    if (!move->Moved)
+        throw DeviceError(move->Why.toStdString());
+    TrayMoved(move->Opens);
+}
+
+void DiscDrive::TrayMoved(bool opened)
+{
+    m_paused = false;
+    m_doorOpen = opened;
+    if (opened) {
+        m_engine->SetDisc(nullptr, 0);
+        m_disc.reset();
+        m_incoming.reset();
+    } else {
+        // Whatever disc is in the tray now; it is read after the tray has closed.
+        ReadInBackground(m_discPath, 0, true);
     }
 }
 
 int DiscDrive::Mode() const
 {
-    Settle();
     if (!m_open)
         return ModeNotOpen;
     if (!DiscIn())
@@ -277,25 +383,21 @@ int DiscDrive::Mode() const
 
 TimeMs DiscDrive::Position() const
 {
-    Settle();
     return DiscIn() ? MsOfFrame(m_engine->Position()) : 0;
 }
 
 TimeMs DiscDrive::Length() const
 {
-    Settle();
     return DiscIn() ? MsOfFrame(m_disc->Layout().End) : 0;
 }
 
 int DiscDrive::Tracks() const
 {
-    Settle();
     return DiscIn() ? int(m_disc->Layout().TrackStarts.size()) : 0;
 }
 
 TimeMs DiscDrive::TrackPosition() const
 {
-    Settle();
     if (!DiscIn())
         return 0;
     return MsOfFrame(m_disc->Layout().TrackStarts.value(m_track - 1, 0));

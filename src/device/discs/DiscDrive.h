@@ -3,6 +3,7 @@
 // sheet with its audio files, or the demo disc) and plays it through the audio engine. It keeps
 // the mode numbers, commands and positions of a drive, whatever the disc is made of.
 
+#include <functional>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -15,6 +16,21 @@
 namespace tw {
 
 struct PendingDisc;
+struct TrayMove;
+class DriveWorker;
+
+// How the drive reaches a physical drive: which paths name one, reading the disc in it and
+// moving its tray. All but IsDrive may take seconds, so the drive calls them only on its worker
+// thread. The defaults reach the system's drives; tests put a drive of their own here.
+struct DriveAccess {
+    std::function<bool(const QString& path)> IsDrive = IsDeviceNode;
+    std::function<OpenedDisc(const QString& path)> ReadDisc = OpenDisc;
+    std::function<bool(const QString& path, QString& why)> OpenTray = EjectDriveTray;
+    std::function<bool(const QString& path, QString& why)> CloseTray = CloseDriveTray;
+    // How long Eject waits for the tray to move before it stops waiting and fails. A tray takes
+    // a second or two; a drive that takes more than twice that is not answering.
+    int TrayAnswerMs = 5000;
+};
 
 class DiscDrive : public CdDevice {
     Q_OBJECT
@@ -24,11 +40,14 @@ public:
 
     explicit DiscDrive(AudioEngine::OutputChoice output = AudioEngine::OutputChoice::DefaultDevice,
                        QObject* parent = nullptr);
+    DiscDrive(AudioEngine::OutputChoice output, DriveAccess access, QObject* parent = nullptr);
+    // Waits for the worker's current job (a disc being read, a tray moving); jobs not yet begun
+    // are dropped.
     ~DiscDrive() override;
 
     // Puts the disc at path in at once (start-up). False with LastError (also written to
-    // standard error) when it cannot be opened; the drive is then empty. A drive path is opened
-    // on a worker thread: the drive shows no disc until it has been read.
+    // standard error) when it cannot be opened; the drive is then empty. A drive path is read
+    // on the worker thread: the drive shows no disc until it has been read.
     bool LoadDisc(const QString& path);
     // Puts a disc in at once.
     void InsertDisc(std::unique_ptr<DiscSource> disc);
@@ -36,7 +55,14 @@ public:
     // For tests and measurements: what the output takes from the decoded stream.
     AudioEngine& Engine() { return *m_engine; }
 
-    // CdDevice
+    // CdDevice. What happens in the background (a disc read, the end of the disc) is taken in
+    // on each status event and before each command; the getters report the drive as it was
+    // then and change nothing.
+    //
+    // On a physical drive Eject moves the tray and returns once it has moved. A tray that
+    // refuses throws DeviceError with the drive's reason and leaves the door and the disc as
+    // they were; so does one that has not answered within TrayAnswerMs, whose answer a later
+    // status event takes in.
     void Execute(DeviceCommand command) override;
     int Mode() const override;
     TimeMs Position() const override;
@@ -48,18 +74,22 @@ public:
     bool ChangeDisc(const QString& source) override;
     QString LastError() const override { return m_lastError; }
 
+protected:
+    void Settle() override;
+
 private:
     bool DiscIn() const { return m_disc && !m_doorOpen; }
     DiscFrame FirstTrackStart() const;
-    int TrackAt(DiscFrame f) const;
     void TakeOut();
     void Install(std::shared_ptr<DiscSource> disc);
-    void OpenInBackground(const QString& path, int gapMs, bool quiet);
-    // Catches up with what happened since the last call: an incoming disc, an empty drive to
-    // look at again, the end of the disc. Every public entry calls it first.
-    void Settle() const;
-    void SettleNow();
+    void ReadInBackground(const QString& path, int gapMs, bool quiet);
+    void Eject();
+    void MoveTray();
+    void TrayMoved(bool opened);
+    void MoveToTrack(DiscFrame start);
+    DriveWorker& Worker();
 
+    DriveAccess m_access;
     std::unique_ptr<AudioEngine> m_engine;
     std::shared_ptr<DiscSource> m_disc;
     QString m_discPath;      // the disc or drive last asked for
@@ -75,6 +105,9 @@ private:
     int m_incomingGapMs = 0;
     bool m_incomingQuiet = false;
     QElapsedTimer m_retryClock;
+    std::shared_ptr<TrayMove> m_trayMove; // a tray move Eject stopped waiting for
+    // Last, so that it is joined first: its jobs share nothing with the drive but their results.
+    std::unique_ptr<DriveWorker> m_worker;
 };
 
 // The device main.cpp uses. discArgument names a drive or an image file; empty means the

@@ -53,9 +53,6 @@ public:
     // only from the reader thread, right after that Read.
     virtual QString ReadError() const { return {}; }
 
-    // True for a physical drive, whose tray the drive opens and closes.
-    virtual bool IsDrive() const { return false; }
-
 protected:
     DiscLayout m_layout;
 };
