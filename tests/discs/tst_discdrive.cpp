@@ -445,7 +445,6 @@ void TestDiscDrive::refusedEjectLeavesThePlayerOnItsDisc()
     SettingsFile settings(dir.filePath(u"tonewell.ini"_s));
     EditList edl;
     Player player{{}, drive, window, settings, edl, dir.path()};
-    player.S.SettingsPath = settings.Path();
     player.S.RecoveryDir = dir.filePath(u"state"_s);
     Controller controller(player);
     QVERIFY(ReadyDrive(drive));
