@@ -268,11 +268,21 @@ void TestMainWindow::markLabelShowsBothMarksWhole()
 {
     MainWindow w;
     auto* label = w.findChild<QLabel*>(u"EDLTimes"_s);
-    for (const QString& text : {u"[00] 00:00.0 - [00] 00:00.0"_s, u"[12] 58:59.9 - [99] 88:88.8"_s}) {
+    const QString narrow = u"[00] 00:00.0 - [00] 00:00.0"_s, wide = u"[12] 58:59.9 - [99] 88:88.8"_s;
+    // The fit is kept per text: a text seen before gets its own fit back, and a larger window
+    // font is fitted anew.
+    QFont larger = w.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.3);
+    for (const QString& text : {narrow, wide, narrow, wide, u"larger"_s, narrow, wide}) {
+        if (text == u"larger"_s) {
+            w.setFont(larger);
+            continue;
+        }
         w.SetMarkLabel(text);
         QCOMPARE(label->text(), text);
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width(),
                  qPrintable(text));
+        QCOMPARE(label->font().pointSizeF(), w.font().pointSizeF());
     }
     QCOMPARE(label->geometry(), Twips(105, 1170, 2040, 285));
 }

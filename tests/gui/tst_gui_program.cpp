@@ -84,7 +84,8 @@ private Q_SLOTS:
 void TestProgram::transportCellsDriveTheCaption()
 {
     Program p;
-    QCOMPARE(p.window.windowTitle(), u"Reading TOC..."_s);
+    // The first status pass runs as start-up ends, not one interval later.
+    QCOMPARE(p.window.windowTitle(), u"[01] 00:00"_s);
     p.Pass();
     QCOMPARE(p.window.windowTitle(), u"[01] 00:00"_s);
 

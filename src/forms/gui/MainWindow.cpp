@@ -268,6 +268,9 @@ void MainWindow::SetCaption(const QString& text)
 
 void MainWindow::SetMarkLabel(const QString& text)
 {
+    // Without a disc every status pass sets the label again: the same text changes nothing.
+    if (text == m_markLabel->text())
+        return;
     m_markLabel->setText(text);
     FitMarkLabel();
 }
@@ -277,16 +280,29 @@ void MainWindow::FitMarkLabel()
     // The label was laid out for a narrow bitmap font; a wider desktop font is narrowed just
     // enough that both marks stay readable in the design width.
     // Font matching may switch to a condensed face on the way, so the width is measured at each
-    // step rather than worked out from one measurement.
-    QFont narrow = font();
+    // step rather than worked out from one measurement. That takes up to fifty font matches, so
+    // the fit is kept per text for the window's font and the label's width.
     const QString text = m_markLabel->text();
     const double room = m_markLabel->width() - 1;
-    for (int stretch = 100; stretch > 50; --stretch) {
-        narrow.setStretch(stretch);
-        if (QFontMetricsF(narrow).horizontalAdvance(text) <= room)
-            break;
+    if (m_fitFont != font() || m_fitRoom != room) {
+        m_fittedFonts.clear();
+        m_fitFont = font();
+        m_fitRoom = room;
     }
-    m_markLabel->setFont(narrow);
+    auto fitted = m_fittedFonts.constFind(text);
+    if (fitted == m_fittedFonts.cend()) {
+        QFont narrow = font();
+        for (int stretch = 100; stretch > 50; --stretch) {
+            narrow.setStretch(stretch);
+            if (QFontMetricsF(narrow).horizontalAdvance(text) <= room)
+                break;
+        }
+        // Mark texts are few on one disc; a long session is not let to grow the table far.
+        if (m_fittedFonts.size() >= 256)
+            m_fittedFonts.clear();
+        fitted = m_fittedFonts.insert(text, narrow);
+    }
+    m_markLabel->setFont(*fitted);
 }
 
 QString MainWindow::CaptionBoxText() const
