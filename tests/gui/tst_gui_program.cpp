@@ -123,8 +123,8 @@ void TestProgram::rightButtonOnJumpGoesSixSecondsBack()
     p.PressCell(u"Buttons"_s, 1, Qt::RightButton);
     p.Pass();
     QCOMPARE(p.window.windowTitle(), u"[01] 00:14"_s);
-    QCOMPARE(p.window.findChild<QWidget*>(u"EDLTimes"_s)->property("text").toString(),
-             u"[01] 00:14.0 - [03] 03:07.5"_s);
+    QTRY_COMPARE(p.window.findChild<QWidget*>(u"EDLTimes"_s)->property("text").toString(),
+                 u"[01] 00:14.0 - [03] 03:07.5"_s);
 }
 
 void TestProgram::editStoresTypedCaptionWithEnter()

@@ -268,11 +268,21 @@ void MainWindow::SetCaption(const QString& text)
 
 void MainWindow::SetMarkLabel(const QString& text)
 {
-    // Without a disc every status pass sets the label again: the same text changes nothing.
-    if (text == m_markLabel->text())
+    // Reading the table of contents sets the label up to three times (both marks, then the
+    // table's own text), and without a disc every status pass reads it: the label takes the
+    // last text once the event loop is back, and a text it already shows changes nothing, so
+    // such a pass neither repaints nor refits it.
+    m_markText = text;
+    if (m_markTextPending)
         return;
-    m_markLabel->setText(text);
-    FitMarkLabel();
+    m_markTextPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_markTextPending = false;
+        if (m_markText == m_markLabel->text())
+            return;
+        m_markLabel->setText(m_markText);
+        FitMarkLabel();
+    }, Qt::QueuedConnection);
 }
 
 void MainWindow::FitMarkLabel()

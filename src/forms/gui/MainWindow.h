@@ -130,6 +130,9 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<EditList> m_editList;
 
+    // The mark label's next text, shown once the event loop is back (see SetMarkLabel).
+    QString m_markText;
+    bool m_markTextPending = false;
     // The mark label's fitted font per text, for the window font and room it was fitted in.
     QHash<QString, QFont> m_fittedFonts;
     QFont m_fitFont;
