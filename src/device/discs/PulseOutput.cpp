@@ -252,10 +252,10 @@ private:
 
     void CreateStream()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, CdSampleRate, CdChannels};
+        const pa_sample_spec format{PA_SAMPLE_S16NE, CdSampleRate, CdChannels};
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-        m_stream = pa_stream_new_with_proplist(m_context, "CD audio", &spec, nullptr, props);
+        m_stream = pa_stream_new_with_proplist(m_context, "CD audio", &format, nullptr, props);
         pa_proplist_free(props);
         if (!m_stream) {
             Down(pa_context_errno(m_context));
