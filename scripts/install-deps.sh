@@ -5,13 +5,14 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools
   libqt6opengl6-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
+  libpulse-dev
 )
-# Runtime pieces: the multimedia back end, the PulseAudio client and the X11 platform plugin.
+# Runtime pieces: the sound server's client library and the X11 platform plugin.
 run_pkgs=(
-  qt6-qpa-plugins libqt6multimedia6 qml6-module-qtmultimedia
+  qt6-qpa-plugins
   libpulse0
 )
 # What the tests need: a headless X server with a window manager, a sound server with a null sink,

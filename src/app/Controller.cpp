@@ -28,6 +28,10 @@ void Controller::Load()
 {
     if (!Startup(m_p))
         return;
+    // The first status event at once, for all who follow it (this controller's pass, the
+    // media-player interface), so the caption shows where the disc stands as soon as the
+    // window is up; the device's timer brings the next one an interval later.
+    Q_EMIT m_p.CD.StatusUpdate();
     const QString why = m_p.CD.LastError();
     if (!m_namedDisc.isEmpty() && !why.isEmpty())
         m_p.Window.ShowError(u"CD Player"_s, why);

@@ -41,15 +41,14 @@ echo "sound server $pulse_pid killed at $(e2e_caption)"
 sleep 0.5
 before=$(seconds_of "$(e2e_caption)")
 echo "half a second later: $(e2e_caption)"
-# Qt's sound layer tries the server once more 3 s after losing it and then never again, so
-# the server is back within that time (a longer outage needs the program's own output).
-sleep 1
+# The program connects anew at each PLAY, however long the server was away: here 5 s.
+sleep 4.5
 e2e_start_sound
 sleep 2.5
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died with the sound server: $(cat "$E2E_TMP/program.err")"
 after=$(seconds_of "$(e2e_caption)")
-echo "caption ${before} s -> ${after} s over 4 s of a sound server gone and back"
-(( after >= before + 3 )) || e2e_fail "the caption stopped advancing: $before s -> $after s"
+echo "caption ${before} s -> ${after} s over 7 s of a sound server gone and back"
+(( after >= before + 6 )) || e2e_fail "the caption stopped advancing: $before s -> $after s"
 
 # PLAY while the program still plays on its clock: the sound must come back, as heard on the
 # new server's sink.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What the real program plays, as heard on a null sink: PLAY plays the disc from the start mark,
-# a left click on the ruler jumps there, a right click plays the two seconds before the new end
-# mark and pauses, LOOP repeats the stretch from the start mark to where it was pressed, and the
-# caption shows the position that is being heard. The disc is seeded noise, so every recorded
-# stretch is found on it to the sample (support/soundlab.py).
+# a left click on the ruler jumps there, a typed track number plays that track, a right click
+# plays the two seconds before the new end mark and pauses, LOOP repeats the stretch from the
+# start mark to where it was pressed. What is heard is the disc at the position the program
+# reports (asked over its media-player interface), and a jump leaves next to no silence between
+# the old sound and the new. The disc is seeded noise, so every recorded stretch is found on it
+# to the sample (support/soundlab.py).
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 LAB="python3 $(cd "$(dirname "$0")" && pwd)/support/soundlab.py"
@@ -19,6 +21,10 @@ DISC_MS=42000
 
 e2e_start_desktop
 e2e_start_sound
+# A session bus of our own, for the position probe.
+bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
+E2E_PIDS+=("$(sed -n 2p <<<"$bus_info")")
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
@@ -49,6 +55,9 @@ e2e_click "$(cell 0)" $strip_y          # PLAY from the start of track 1
 sleep 4.5
 e2e_click "$x1" $ruler_y 1              # play from t1
 sleep 4.5
+xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+xdotool key --clearmodifiers 2          # track 2: no two-digit number on this disc starts with 2
+sleep 3.5
 e2e_click "$x2" $ruler_y 3              # end mark at t2: plays t2 - 2 s .. t2, pauses
 e2e_wait_caption ' - Paused$' 5
 sleep 2

@@ -2,9 +2,10 @@
 # The real program under a storm of input while it plays: left and right clicks on the ruler
 # and F-key presses (a stored hot key played again and again, new ones stored) as fast as
 # xdotool sends them, from two clients at once, for about a minute. Every click and every hot
-# key stops the sound output and starts a new one, whose teardown lets queued events in. Then
-# the window is closed and the save question answered Yes: the program must still be there,
-# exit cleanly and have the list in its settings file.
+# key halts the sound stream (cork, flush) and begins it again at once, while the status pass,
+# the libpulse thread and the reader all run. Then the window is closed and the save question
+# answered Yes: the program must still be there, exit cleanly and have the list in its settings
+# file.
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 STRESS_SECONDS=${STRESS_SECONDS:-55}

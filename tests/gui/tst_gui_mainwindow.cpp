@@ -87,6 +87,21 @@ QString SaveShot(MainWindow& w, const QString& name)
     return path;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -101,6 +116,7 @@ private Q_SLOTS:
     void windowRectRoundTripsInTwips();
     void restoringFromMinimisedAnnouncesAResize();
     void markLabelShowsBothMarksWhole();
+    void markLabelIsNotRepaintedForTheTextItShows();
     void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
     void keyPreviewSeesKeysWithoutTakingThem();
@@ -268,13 +284,46 @@ void TestMainWindow::markLabelShowsBothMarksWhole()
 {
     MainWindow w;
     auto* label = w.findChild<QLabel*>(u"EDLTimes"_s);
-    for (const QString& text : {u"[00] 00:00.0 - [00] 00:00.0"_s, u"[12] 58:59.9 - [99] 88:88.8"_s}) {
+    const QString narrow = u"[00] 00:00.0 - [00] 00:00.0"_s, wide = u"[12] 58:59.9 - [99] 88:88.8"_s;
+    // The fit is kept per text: a text seen before gets its own fit back, and a larger window
+    // font is fitted anew.
+    QFont larger = w.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.3);
+    for (const QString& text : {narrow, wide, narrow, wide, u"larger"_s, narrow, wide}) {
+        if (text == u"larger"_s) {
+            w.setFont(larger);
+            continue;
+        }
         w.SetMarkLabel(text);
-        QCOMPARE(label->text(), text);
+        QTRY_COMPARE(label->text(), text);
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width(),
                  qPrintable(text));
+        QCOMPARE(label->font().pointSizeF(), w.font().pointSizeF());
     }
     QCOMPARE(label->geometry(), Twips(105, 1170, 2040, 285));
+}
+
+void TestMainWindow::markLabelIsNotRepaintedForTheTextItShows()
+{
+    // Reading a table of contents sets the label up to three times; without a disc every
+    // status pass does, and ends where it began.
+    MainWindow w;
+    ShowActive(w);
+    auto* label = w.findChild<QLabel*>(u"EDLTimes"_s);
+    w.SetMarkLabel(QString());
+    QTRY_COMPARE(label->text(), QString());
+    QTest::qWait(50);
+    PaintCounter paints(*label);
+    for (int pass = 0; pass < 3; ++pass) {
+        w.SetMarkLabel(u"[00] 00:00.0 - [00] 00:00.0"_s);
+        w.SetMarkLabel(u"[00] 00:00.0 - [00] 00:01.0"_s);
+        w.SetMarkLabel(QString());
+        QTest::qWait(20);
+    }
+    QCOMPARE(paints.Count, 0);
+    w.SetMarkLabel(u"[01] 00:02.0 - [04] 08:55.0"_s);
+    QTRY_VERIFY(paints.Count > 0);
+    QCOMPARE(label->text(), u"[01] 00:02.0 - [04] 08:55.0"_s);
 }
 
 void TestMainWindow::busyCursorIsSetOnceAndRestored()

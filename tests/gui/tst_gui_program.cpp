@@ -84,7 +84,8 @@ private Q_SLOTS:
 void TestProgram::transportCellsDriveTheCaption()
 {
     Program p;
-    QCOMPARE(p.window.windowTitle(), u"Reading TOC..."_s);
+    // The first status pass runs as start-up ends, not one interval later.
+    QCOMPARE(p.window.windowTitle(), u"[01] 00:00"_s);
     p.Pass();
     QCOMPARE(p.window.windowTitle(), u"[01] 00:00"_s);
 
@@ -122,8 +123,8 @@ void TestProgram::rightButtonOnJumpGoesSixSecondsBack()
     p.PressCell(u"Buttons"_s, 1, Qt::RightButton);
     p.Pass();
     QCOMPARE(p.window.windowTitle(), u"[01] 00:14"_s);
-    QCOMPARE(p.window.findChild<QWidget*>(u"EDLTimes"_s)->property("text").toString(),
-             u"[01] 00:14.0 - [03] 03:07.5"_s);
+    QTRY_COMPARE(p.window.findChild<QWidget*>(u"EDLTimes"_s)->property("text").toString(),
+                 u"[01] 00:14.0 - [03] 03:07.5"_s);
 }
 
 void TestProgram::editStoresTypedCaptionWithEnter()

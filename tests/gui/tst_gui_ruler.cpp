@@ -1,6 +1,7 @@
 // The ruler's pixels: lines and ticks in the right columns and rows, the overlay over an
 // unchanged background, and presses reported in ruler units.
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +94,29 @@ QList<int> AllRows(int from, int to)
     return rows;
 }
 
+// Counts the paint events a widget gets and keeps the last one's region.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    void Reset()
+    {
+        Count = 0;
+        Region = {};
+    }
+    int Count = 0;
+    QRegion Region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++Count;
+            Region = static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRuler : public QObject {
@@ -108,6 +132,7 @@ private Q_SLOTS:
     void widgetIsBlankUntilABackgroundIsDrawn();
     void newOverlayLeavesTheBackgroundAsItWas();
     void newBackgroundClearsTheOverlay();
+    void statusPassesPaintOnlyWhenALineChangesColumn();
     void pressReportsRulerUnitsOfTheCurrentScale_data();
     void pressReportsRulerUnitsOfTheCurrentScale();
 };
@@ -266,6 +291,8 @@ void TestRuler::newOverlayLeavesTheBackgroundAsItWas()
 
 void TestRuler::newBackgroundClearsTheOverlay()
 {
+    // The same background again (as the pass without a disc sends it) clears the overlay too,
+    // but keeps the cache; only a different one is painted anew.
     RulerWidget ruler;
     ruler.resize(InnerW + 2, InnerH + 2);
     ruler.DrawBackground(FullView());
@@ -273,7 +300,45 @@ void TestRuler::newBackgroundClearsTheOverlay()
     ruler.DrawBackground(FullView());
     const QImage image = ruler.grab().toImage();
     QCOMPARE(image.pixel(1 + Column(5000), 3), White);
+    QCOMPARE(ruler.BackgroundRenderCount(), 1);
+    ruler.DrawBackground(ZoomedView());
     QCOMPARE(ruler.BackgroundRenderCount(), 2);
+}
+
+void TestRuler::statusPassesPaintOnlyWhenALineChangesColumn()
+{
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    PaintCounter paints(ruler);
+    ruler.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruler));
+    ruler.DrawBackground(FullView());
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    QTRY_VERIFY(paints.Count > 0);
+    QTest::qWait(50); // the first show may paint more than once
+    paints.Reset();
+
+    // A column is 10000 / 481 ruler units wide: these all stay in the columns of the first.
+    const double inColumn = 10000.0 / InnerW / 4;
+    for (int pass = 1; pass <= 3; ++pass) {
+        ruler.DrawOverlay(Overlay(5000 + pass * inColumn / 3, 1000, 9000));
+        QCoreApplication::processEvents();
+    }
+    ruler.DrawBackground(FullView()); // nothing drawn over it changes ...
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.Count, 1); // ... but clearing and drawing the overlay again is one paint
+    paints.Reset();
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.Count, 0);
+
+    // The position moves on by a column: only its old and new columns are painted.
+    ruler.DrawOverlay(Overlay(5000 + 10000.0 / InnerW, 1000, 9000));
+    QTRY_COMPARE(paints.Count, 1);
+    const QRect painted = paints.Region.boundingRect();
+    QVERIFY2(painted.left() >= Column(5000) - 1 && painted.right() <= Column(5000) + 4,
+             qPrintable(u"painted x %1..%2"_s.arg(painted.left()).arg(painted.right())));
 }
 
 void TestRuler::pressReportsRulerUnitsOfTheCurrentScale_data()

@@ -1,5 +1,7 @@
 #include "device/discs/AudioEngine.h"
 
+#include <sys/eventfd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -7,14 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QElapsedTimer>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QTimer>
 
+#include "device/discs/AudioOutput.h"
 #include "types/Warn.h"
 
 using namespace Qt::StringLiterals;
@@ -24,14 +22,14 @@ namespace tw {
 namespace {
 constexpr qint64 RingFrames = CdSampleRate * 3 / 2; // decoded ahead of the listener
 constexpr qint64 ChunkFrames = 4 * FramesPerSector;  // one read of the reader thread
-constexpr int SinkBufferMs = 100;                    // small, so a seek is heard at once
-constexpr int WakeAfterEmptyReadMs = 2;              // the reader's first chunk takes less
 constexpr int ReaderExitWaitMs = 300;                // then a read that is stuck is left behind
 } // namespace
 
-// The reader thread and its ring. The UI thread moves the read position (Restart) and takes
-// samples (Take); the reader decodes outside the lock, and a stretch decoded for a position
-// that has since been abandoned is thrown away, so a slow read never holds up the UI thread.
+// The reader thread and its ring. The UI thread moves the read position (Restart); an output
+// takes samples (Take) on its own thread; the reader decodes outside the lock, and a stretch
+// decoded for a position that has since been abandoned is thrown away, so a slow read never
+// holds up anyone else. The reader sleeps until a whole chunk fits, so a take of a quarter of a
+// second wakes it once, and it then reads until the ring is full again.
 //
 // The ring and its lock live in a block the thread shares: a read that never returns (a hung
 // network or FUSE mount) cannot be joined, so closing waits for the thread a short while only
@@ -49,6 +47,7 @@ public:
         std::unique_lock lock(m_s->Mutex);
         m_s->Quit = true;
         m_s->Disc.reset();
+        m_s->WakeFd = -1;
         m_s->Wake.notify_all();
         if (!m_s->Wake.wait_for(lock, std::chrono::milliseconds(ReaderExitWaitMs),
                                 [this] { return m_s->Exited; }))
@@ -79,9 +78,15 @@ public:
         const qint64 part = std::min(n, RingFrames - start);
         std::copy_n(s.Ring.data() + 2 * start, 2 * part, out);
         std::copy_n(s.Ring.data(), 2 * (n - part), out + 2 * part);
+        const qint64 roomBefore = RingFrames - s.Count;
         s.Head += n;
         s.Count -= n;
-        if (n > 0)
+        if (n < frames)
+            s.Hungry = true;
+        // The reader sleeps while less than its next read fits: wake it when this take makes
+        // room for one, not on every take.
+        const qint64 need = s.Needed();
+        if (n > 0 && roomBefore < need && roomBefore + n >= need)
             s.Wake.notify_all();
         return n;
     }
@@ -98,6 +103,19 @@ public:
         return m_s->Count == 0 && m_s->Head >= m_s->End;
     }
 
+    void SetWakeFd(int fd)
+    {
+        std::lock_guard lock(m_s->Mutex);
+        m_s->WakeFd = fd;
+    }
+
+    void ClearWakeFd(int fd)
+    {
+        std::lock_guard lock(m_s->Mutex);
+        if (m_s->WakeFd == fd)
+            m_s->WakeFd = -1;
+    }
+
 private:
     struct Shared {
         std::mutex Mutex;
@@ -109,8 +127,14 @@ private:
         qint64 Count = 0;   // frames in the ring
         DiscFrame Next = 0; // next frame to decode = Head + Count
         quint64 Generation = 0;
+        bool Hungry = false; // a take came up short since the reader last added samples
+        int WakeFd = -1;     // the output's event counter, written when a hungry ring grows
         bool Quit = false;
         bool Exited = false;
+
+        // The room the reader's next read needs: a whole chunk, or what is left of the disc.
+        qint64 Needed() const { return std::max<qint64>(1, std::min(ChunkFrames, End - Next)); }
+        bool HasWork() const { return Disc && Next < End && RingFrames - Count >= Needed(); }
     };
 
     static void Run(Shared& s)
@@ -119,13 +143,13 @@ private:
         const DiscSource* warnedFor = nullptr; // one message per disc
         std::unique_lock lock(s.Mutex);
         for (;;) {
-            s.Wake.wait(lock, [&s] { return s.Quit || (s.Disc && s.Next < s.End && s.Count < RingFrames); });
+            s.Wake.wait(lock, [&s] { return s.Quit || s.HasWork(); });
             if (s.Quit)
                 break;
             std::shared_ptr<DiscSource> disc = s.Disc;
             const quint64 generation = s.Generation;
             const DiscFrame at = s.Next;
-            const qint64 want = std::min({ChunkFrames, RingFrames - s.Count, s.End - at});
+            const qint64 want = s.Needed();
             lock.unlock();
             qint64 got = disc->Read(at, chunk.data(), want);
             if (got <= 0) {
@@ -145,13 +169,16 @@ private:
             lock.lock();
             if (generation != s.Generation)
                 continue;
-            for (qint64 i = 0; i < got; ++i) {
-                const qint64 slot = (s.Head + s.Count + i) % RingFrames;
-                s.Ring[size_t(2 * slot)] = chunk[size_t(2 * i)];
-                s.Ring[size_t(2 * slot + 1)] = chunk[size_t(2 * i + 1)];
-            }
+            const qint64 tail = (s.Head + s.Count) % RingFrames;
+            const qint64 part = std::min(got, RingFrames - tail);
+            std::copy_n(chunk.data(), 2 * part, s.Ring.data() + 2 * tail);
+            std::copy_n(chunk.data() + 2 * part, 2 * (got - part), s.Ring.data());
             s.Count += got;
             s.Next += got;
+            if (s.Hungry && s.WakeFd >= 0) {
+                s.Hungry = false;
+                eventfd_write(s.WakeFd, 1);
+            }
         }
         s.Exited = true;
         s.Wake.notify_all();
@@ -160,127 +187,40 @@ private:
     std::shared_ptr<Shared> m_s;
 };
 
-// Where the samples go. Started once per stretch of play; reports how much of it has been
-// heard.
-class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    // Frames heard since the output started.
-    virtual qint64 HeardFrames() = 0;
-    // True when the output has stopped on its own (the sound server went away).
-    virtual bool Lost() const = 0;
-    // True when everything given to it has been played.
-    virtual bool Idle() const = 0;
-    // True for the silent clock.
-    virtual bool Silent() const = 0;
-    // Stops taking samples from the engine: the output is on its way out (see Retire).
-    virtual void Detach() = 0;
-};
-
 namespace {
-
-// The default sound device, pulling from the ring. processedUSecs() of Qt's PulseAudio sink is
-// the server's read position less its latency: close to what is heard now.
-class SinkOutput : public QIODevice, public AudioOutput {
-public:
-    explicit SinkOutput(AudioEngine& engine) : m_engine(engine) { }
-    ~SinkOutput() override
-    {
-        if (m_sink)
-            m_sink->stop();
-    }
-
-    bool Start(const QAudioDevice& device, QString& why)
-    {
-        QAudioFormat format;
-        format.setSampleRate(CdSampleRate);
-        format.setChannelCount(CdChannels);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(format)) {
-            why = u"the sound output does not take 44100 Hz stereo"_s;
-            return false;
-        }
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_sink->setBufferSize(format.bytesForDuration(SinkBufferMs * 1000));
-        open(QIODevice::ReadOnly);
-        m_sink->start(this);
-        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-            why = u"the sound output cannot be opened"_s;
-            return false;
-        }
-        return true;
-    }
-
-    qint64 HeardFrames() override
-    {
-        const qint64 heard = m_sink->processedUSecs() * CdSampleRate / 1000000;
-        return std::clamp<qint64>(heard, 0, m_delivered);
-    }
-    bool Lost() const override
-    {
-        return m_sink->error() == QAudio::FatalError || m_sink->error() == QAudio::OpenError
-            || m_sink->state() == QAudio::StoppedState;
-    }
-    bool Idle() const override { return m_sink->state() == QAudio::IdleState; }
-    bool Silent() const override { return false; }
-    void Detach() override { m_detached = true; }
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_detached)
-            return 0;
-        const qint64 frames = m_engine.Pull(reinterpret_cast<qint16*>(data), maxSize / 4);
-        m_delivered += frames;
-        // The sink stops asking after an empty read and waits for readyRead: right after a
-        // seek the reader has not caught up yet, and without the wake-up the stream would
-        // stand silent for a second or more. It is woken again as soon as samples may be there.
-        if (frames == 0 && !m_wakePending && !m_engine.Drained()) {
-            m_wakePending = true;
-            QTimer::singleShot(WakeAfterEmptyReadMs, this, [this] {
-                m_wakePending = false;
-                Q_EMIT readyRead();
-            });
-        }
-        return frames * 4;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    AudioEngine& m_engine;
-    std::unique_ptr<QAudioSink> m_sink;
-    qint64 m_delivered = 0;
-    bool m_wakePending = false;
-    bool m_detached = false;
-};
 
 // No sound device: the disc plays on the wall clock, and the ring is emptied as if heard.
 class ClockOutput : public AudioOutput {
 public:
-    ClockOutput(AudioEngine& engine, DiscFrame start) : m_engine(engine), m_start(start)
+    explicit ClockOutput(AudioEngine& engine) : m_engine(engine)
     {
-        m_clock.start();
         m_drain.setInterval(20);
         QObject::connect(&m_drain, &QTimer::timeout, &m_drain, [this] { HeardFrames(); });
-        m_drain.start();
     }
 
+    void Begin(DiscFrame from) override
+    {
+        m_start = from;
+        m_clock.start();
+        m_drain.start();
+    }
+    void Halt() override { m_drain.stop(); }
     qint64 HeardFrames() override
     {
+        if (!m_clock.isValid())
+            return 0;
         const qint64 heard = m_clock.nsecsElapsed() * CdSampleRate / 1000000000;
         m_engine.PullUpTo(m_start + heard);
         return heard;
     }
     bool Lost() const override { return false; }
-    bool Idle() const override { return m_engine.Drained(); }
+    bool Idle() override { return m_engine.Drained(); }
     bool Silent() const override { return true; }
     void Detach() override { m_drain.stop(); }
 
 private:
     AudioEngine& m_engine;
-    DiscFrame m_start;
+    DiscFrame m_start = 0;
     QElapsedTimer m_clock;
     QTimer m_drain;
 };
@@ -294,9 +234,9 @@ AudioEngine::AudioEngine(OutputChoice choice, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
-    // Closing an output runs a nested event loop, in which a pending Reap or OpenDevice may
-    // fire: with m_reaping set they leave the outputs alone, and each output is taken off the
-    // list before it is closed, so none is closed twice.
+    // A pending Reap or OpenDevice that fired while an output closes leaves the outputs alone
+    // (m_reaping), and each output is taken off the list before it is closed, so none is
+    // closed twice.
     m_playing = false;
     m_reaping = true;
     if (m_output)
@@ -346,8 +286,8 @@ bool AudioEngine::Play()
         return false;
     if (m_reader->Head() != m_position)
         m_reader->Restart(m_disc, m_position);
-    StartOutput();
     m_playing = true;
+    StartOutput();
     return true;
 }
 
@@ -372,19 +312,25 @@ bool AudioEngine::Poll()
     const DiscFrame end = m_disc->Layout().End;
     const DiscFrame now = Position();
     if (!m_output)
-        return false; // the sound device is about to be opened (see StartOutput)
+        return false; // the sound output is about to be opened (see StartOutput)
     if (now >= end || (m_reader->Exhausted() && m_output->Idle())) {
         MoveTo(end);
         return true;
     }
     if (m_output->Lost()) {
-        // The sound server went away: play on silently from what was heard; the next Play
-        // tries the sound output again.
-        Warn(u"the sound output was lost; playing on silently"_s);
+        // The sound server went away, or never answered: play on silently from what was
+        // heard; the next Play tries the sound output again.
+        const QString why = m_output->Failure();
+        if (why.isEmpty())
+            Warn(u"the sound output was lost; playing on silently"_s);
+        else if (!m_toldSilent)
+            Warn(why + u"; the disc plays silently"_s);
+        m_toldSilent = !why.isEmpty();
         Retire(std::move(m_output));
         m_position = now;
         m_reader->Restart(m_disc, now);
-        m_output = std::make_unique<ClockOutput>(*this, now);
+        m_output = std::make_unique<ClockOutput>(*this);
+        m_output->Begin(now);
     }
     return false;
 }
@@ -420,18 +366,37 @@ bool AudioEngine::Drained() const
     return m_reader->Exhausted();
 }
 
+void AudioEngine::WakeOutputWith(int fd)
+{
+    m_reader->SetWakeFd(fd);
+}
+
+void AudioEngine::StopWaking(int fd)
+{
+    m_reader->ClearWakeFd(fd);
+}
+
 void AudioEngine::StartOutput()
 {
-    Retire(std::move(m_output));
-    if (m_choice == OutputChoice::SilentClock) {
-        m_output = std::make_unique<ClockOutput>(*this, m_position);
+    // The sound output stays open from one stretch of play to the next: a jump or a pause
+    // halts it and the next Play begins it again, with no new stream. The silent clock is kept
+    // only where it was asked for; standing in for a lost sound output, it gives way at Play.
+    const bool wanted = m_output && !m_output->Lost()
+        && m_output->Silent() == (m_choice == OutputChoice::SilentClock);
+    if (wanted) {
+        m_output->Begin(m_position);
         return;
     }
-    // Opening the sound device waits on the sound server, and closing one runs an event loop.
-    // A burst of seeks (a run of clicks, a held hot key) would open one per seek and close each
-    // inside the closing of the one before, faster than the server keeps up. So the device is
-    // opened from the event loop, once for the burst, and never while an old one is closing;
-    // until then the engine plays with no output, standing at m_position.
+    Retire(std::move(m_output));
+    if (m_choice == OutputChoice::SilentClock) {
+        m_output = std::make_unique<ClockOutput>(*this);
+        m_output->Begin(m_position);
+        return;
+    }
+    // A new sound output is made from the event loop, once for a burst of seeks (a run of
+    // clicks or a held hot key while the server is away would otherwise start a connection per
+    // seek), and never while an old one is closing; until then the engine plays with no
+    // output, standing at m_position.
     if (!m_openPending) {
         m_openPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -449,20 +414,18 @@ void AudioEngine::OpenDevice()
         Reap(); // ends by opening the device
         return;
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QString why = u"there is no sound output device"_s;
-    if (!device.isNull()) {
-        auto sink = std::make_unique<SinkOutput>(*this);
-        if (sink->Start(device, why)) {
-            m_output = std::move(sink);
-            m_toldSilent = false;
-            return;
-        }
+    QString why;
+    m_output = MakePulseOutput(*this, why);
+    if (m_output) {
+        // It connects in the background; Poll falls back to the clock if it never does.
+        m_output->Begin(m_position);
+        return;
     }
     if (!m_toldSilent)
         Warn(why + u"; the disc plays silently"_s);
     m_toldSilent = true;
-    m_output = std::make_unique<ClockOutput>(*this, m_position);
+    m_output = std::make_unique<ClockOutput>(*this);
+    m_output->Begin(m_position);
 }
 
 void AudioEngine::StopOutput()
@@ -470,13 +433,18 @@ void AudioEngine::StopOutput()
     if (m_playing && m_output)
         m_position = Position();
     m_playing = false;
-    Retire(std::move(m_output));
+    if (!m_output)
+        return;
+    if (!m_output->Silent() && !m_output->Lost())
+        m_output->Halt(); // kept for the next Play
+    else
+        Retire(std::move(m_output));
 }
 
-// Closing a sound output can run a nested event loop (QAudioSink's teardown does), in which
-// clicks, keys, timers and D-Bus calls reach the engine. So an output is never destroyed in the
-// middle of an engine operation: it is detached (it takes no more samples) and destroyed from the
-// event loop, when the engine is whole again and any call into it is safe.
+// An output is never destroyed in the middle of an engine operation, whose caller may be one of
+// its own callbacks or a handler that runs while another output closes: it is detached (it
+// takes no more samples) and destroyed from the event loop, when the engine is whole again and
+// any call into it is safe.
 void AudioEngine::Retire(std::unique_ptr<AudioOutput> output)
 {
     if (!output)

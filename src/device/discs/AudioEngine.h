@@ -1,8 +1,9 @@
 #pragma once
 // The sound path of the drive: a reader thread decodes the disc ahead of the listener into a
-// ring buffer, and an output plays from it (the default sound device through QAudioSink, or a
+// ring buffer, and an output plays from it (the session's sound server through libpulse, or a
 // silent clock when there is none). The engine knows which sample the listener hears; the drive
-// decides what to play. Everything here but the reader thread runs on the UI thread.
+// decides what to play. Everything here runs on the UI thread but the reader thread and the
+// calls the outputs make from their own threads (Pull, Drained).
 
 #include <functional>
 #include <memory>
@@ -24,7 +25,8 @@ public:
         DefaultDevice, // the system's default sound output, a silent clock when there is none
         SilentClock,   // never opens a sound device (tests, benchmarks)
     };
-    // Sees every stretch of samples the output takes from the ring, with its first frame.
+    // Sees every stretch of samples the output takes from the ring, with its first frame; called
+    // on the thread the output takes them on (the UI thread for the silent clock).
     using PlayedTap = std::function<void(DiscFrame first, const qint16* samples, qint64 frames)>;
 
     explicit AudioEngine(OutputChoice choice, QObject* parent = nullptr);
@@ -48,12 +50,18 @@ public:
 
     void SetPlayedTap(PlayedTap tap) { m_tap = std::move(tap); }
 
-    // For the outputs: takes up to frames samples from the ring; returns how many.
+    // For the outputs, from any thread: takes up to frames samples from the ring; returns how
+    // many. After a short take the reader writes to the output's event counter (WakeOutputWith)
+    // as soon as it has added samples.
     qint64 Pull(qint16* out, qint64 frames);
     // For the silent clock: drops what lies before frame, as if it had been played.
     void PullUpTo(DiscFrame frame);
     // True once everything up to the end of the disc has gone to the output.
     bool Drained() const;
+    // For the outputs: the eventfd the reader writes to after a short take; StopWaking(fd)
+    // takes it back (only if it is still fd).
+    void WakeOutputWith(int fd);
+    void StopWaking(int fd);
 
 private:
     void StartOutput();

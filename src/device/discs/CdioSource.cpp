@@ -1,6 +1,7 @@
-// Physical drives, and the images libcdio opens as if they were drives (cdrdao TOC, NRG, ...),
-// read digitally through libcdio-paranoia. The drive-only parts (finding the default drive,
-// the tray) are the last functions of this file.
+// Physical drives, and the images libcdio opens as if they were drives (cdrdao TOC, NRG, ...).
+// A drive is read digitally through libcdio-paranoia, which verifies and corrects what the drive
+// returns; an image is a file, whose sectors are read as they are. The drive-only parts (finding
+// the default drive, the tray) are the last functions of this file.
 
 #include "device/discs/DiscSource.h"
 
@@ -82,12 +83,12 @@ public:
             return false;
         }
 
-        // Paranoia verifies and corrects what a drive reads. An image's samples are known to be
-        // little-endian, so its guess at the byte order (made from the audio) is not asked for.
+        // Paranoia verifies and corrects what a drive reads, at the cost of reading every
+        // sector more than once; an image holds the samples themselves.
+        if (!m_drive)
+            return true;
         m_cdda = cdio_cddap_identify_cdio(m_cdio, CDDA_MESSAGE_FORGETIT, nullptr);
         if (m_cdda) {
-            if (!m_drive)
-                m_cdda->bigendianp = 0;
             if (cdio_cddap_open(m_cdda) == 0) {
                 m_paranoia = cdio_paranoia_init(m_cdda);
                 if (m_paranoia)

@@ -268,8 +268,21 @@ void MainWindow::SetCaption(const QString& text)
 
 void MainWindow::SetMarkLabel(const QString& text)
 {
-    m_markLabel->setText(text);
-    FitMarkLabel();
+    // Reading the table of contents sets the label up to three times (both marks, then the
+    // table's own text), and without a disc every status pass reads it: the label takes the
+    // last text once the event loop is back, and a text it already shows changes nothing, so
+    // such a pass neither repaints nor refits it.
+    m_markText = text;
+    if (m_markTextPending)
+        return;
+    m_markTextPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_markTextPending = false;
+        if (m_markText == m_markLabel->text())
+            return;
+        m_markLabel->setText(m_markText);
+        FitMarkLabel();
+    }, Qt::QueuedConnection);
 }
 
 void MainWindow::FitMarkLabel()
@@ -277,16 +290,29 @@ void MainWindow::FitMarkLabel()
     // The label was laid out for a narrow bitmap font; a wider desktop font is narrowed just
     // enough that both marks stay readable in the design width.
     // Font matching may switch to a condensed face on the way, so the width is measured at each
-    // step rather than worked out from one measurement.
-    QFont narrow = font();
+    // step rather than worked out from one measurement. That takes up to fifty font matches, so
+    // the fit is kept per text for the window's font and the label's width.
     const QString text = m_markLabel->text();
     const double room = m_markLabel->width() - 1;
-    for (int stretch = 100; stretch > 50; --stretch) {
-        narrow.setStretch(stretch);
-        if (QFontMetricsF(narrow).horizontalAdvance(text) <= room)
-            break;
+    if (m_fitFont != font() || m_fitRoom != room) {
+        m_fittedFonts.clear();
+        m_fitFont = font();
+        m_fitRoom = room;
     }
-    m_markLabel->setFont(narrow);
+    auto fitted = m_fittedFonts.constFind(text);
+    if (fitted == m_fittedFonts.cend()) {
+        QFont narrow = font();
+        for (int stretch = 100; stretch > 50; --stretch) {
+            narrow.setStretch(stretch);
+            if (QFontMetricsF(narrow).horizontalAdvance(text) <= room)
+                break;
+        }
+        // Mark texts are few on one disc; a long session is not let to grow the table far.
+        if (m_fittedFonts.size() >= 256)
+            m_fittedFonts.clear();
+        fitted = m_fittedFonts.insert(text, narrow);
+    }
+    m_markLabel->setFont(*fitted);
 }
 
 QString MainWindow::CaptionBoxText() const

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <QFont>
+#include <QHash>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -127,6 +129,14 @@ private:
     MenuTree* m_menuTree = nullptr;
     QPointer<HelpWindow> m_help;
     QPointer<EditList> m_editList;
+
+    // The mark label's next text, shown once the event loop is back (see SetMarkLabel).
+    QString m_markText;
+    bool m_markTextPending = false;
+    // The mark label's fitted font per text, for the window font and room it was fitted in.
+    QHash<QString, QFont> m_fittedFonts;
+    QFont m_fitFont;
+    double m_fitRoom = -1;
 
     DefaultButton m_defaultButton = DefaultButton::Play;
     int m_frameWidthPx = 483; // Shape1 and Shape2 follow the ruler's width

@@ -29,10 +29,29 @@ double RulerWidget::RulerXAt(double widgetPx) const
     return left + width * (widgetPx - inner.left()) / inner.width();
 }
 
+namespace {
+
+bool SameBackground(const RulerBackground& a, const RulerBackground& b)
+{
+    return a.Left == b.Left && a.Width == b.Width && a.Lines == b.Lines && a.Labels == b.Labels;
+}
+
+} // namespace
+
 void RulerWidget::DrawBackground(const RulerBackground& background)
 {
-    m_background = background;
     // A new background clears the overlay: the background alone shows until the next overlay.
+    // Without a disc the status pass sends the same background five times a second; then the
+    // cache stands and only a cleared overlay's columns are painted again.
+    if (m_background && SameBackground(*m_background, background)) {
+        if (m_overlay) {
+            const QRegion before = OverlayColumns();
+            m_overlay.reset();
+            update(before);
+        }
+        return;
+    }
+    m_background = background;
     m_overlay.reset();
     RenderBackgroundCache();
     update();
@@ -40,27 +59,49 @@ void RulerWidget::DrawBackground(const RulerBackground& background)
 
 void RulerWidget::DrawOverlay(const RulerOverlay& overlay)
 {
-    // Five times a second: only the columns the three lines leave and reach are painted
-    // again, from the cached background.
-    const QRegion before = OverlayColumns();
+    // Five times a second, and each line is drawn in a whole column: only the columns a line
+    // leaves and reaches are painted again, from the cached background, and nothing at all
+    // while none of the three changes column (a pause, a slow walk across a wide view).
+    const std::array<int, 3> after = OverlayColumnsOf(overlay);
+    QRegion dirty;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (m_overlay && m_columns[i] == after[i])
+            continue;
+        if (m_overlay)
+            dirty += ColumnArea(m_columns[i]);
+        dirty += ColumnArea(after[i]);
+    }
     m_overlay = overlay;
-    update(before + OverlayColumns());
+    m_columns = after;
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+std::array<int, 3> RulerWidget::OverlayColumnsOf(const RulerOverlay& overlay) const
+{
+    const RulerRenderer renderer(QRectF(InnerRect()), font());
+    return {renderer.ColumnOf(overlay.PositionX, overlay.Left, overlay.Width),
+            renderer.ColumnOf(overlay.StartMarkX, overlay.Left, overlay.Width),
+            renderer.ColumnOf(overlay.EndMarkX, overlay.Left, overlay.Width)};
+}
+
+QRegion RulerWidget::ColumnArea(int column) const
+{
+    // A column outside the view is not drawn; one pixel either side covers rounding.
+    const QRect inner = InnerRect();
+    if (column < -1 || column > inner.width())
+        return {};
+    return QRegion(QRect(inner.left() + column - 1, inner.top(), 3, inner.height())) & inner;
 }
 
 QRegion RulerWidget::OverlayColumns() const
 {
-    if (!m_overlay)
-        return {};
-    const QRect inner = InnerRect();
-    const RulerRenderer renderer(QRectF(inner), font());
     QRegion region;
-    for (double x : {m_overlay->PositionX, m_overlay->StartMarkX, m_overlay->EndMarkX}) {
-        const int column = renderer.ColumnOf(x, m_overlay->Left, m_overlay->Width);
-        // A column outside the view is not drawn; one pixel either side covers rounding.
-        if (column >= -1 && column <= inner.width())
-            region += QRect(inner.left() + column - 1, inner.top(), 3, inner.height());
+    if (m_overlay) {
+        for (int column : m_columns)
+            region += ColumnArea(column);
     }
-    return region & inner;
+    return region;
 }
 
 void RulerWidget::RenderBackgroundCache()

@@ -3,6 +3,7 @@
 // the core last drew (cached as a pixmap, drawn once per background) and the latest overlay on
 // top of it. A press reports the ruler x under the pointer in the current scale.
 
+#include <array>
 #include <optional>
 
 #include <QPixmap>
@@ -40,9 +41,14 @@ private:
     void RenderBackgroundCache();
     // Where the overlay's lines stand now, in widget pixels.
     QRegion OverlayColumns() const;
+    // The columns of the inner area the position and the two marks are drawn in, and the
+    // widget area one column's line covers.
+    std::array<int, 3> OverlayColumnsOf(const RulerOverlay& overlay) const;
+    QRegion ColumnArea(int column) const;
 
     std::optional<RulerBackground> m_background;
     std::optional<RulerOverlay> m_overlay;
+    std::array<int, 3> m_columns{}; // the overlay's, when there is one
     QPixmap m_cache;
     int m_backgroundRenders = 0;
 };

@@ -1,0 +1,352 @@
+// The sound output on libpulse, the client library of the session's sound server (PulseAudio,
+// or PipeWire's server for its clients). One playback stream serves from the first Play to the
+// end of the program: a jump flushes it and a pause corks it, so neither waits for a new stream.
+// The stream is filled from its write callback on libpulse's own thread, straight from the
+// engine's ring; with a target length of about a second and a minimum request of a quarter of
+// one, the server asks four times a second and the UI thread does nothing on the sound path.
+// The position is what was written less the latency still queued (in the server and the sink),
+// from the stream's interpolated timing info: what the listener hears now.
+
+#include "device/discs/AudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <QElapsedTimer>
+
+#include "device/discs/AudioEngine.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+constexpr qint64 FrameBytes = 2 * CdChannels;
+constexpr qint64 TargetFrames = CdSampleRate;      // queued in the server: about a second
+constexpr qint64 RequestFrames = CdSampleRate / 4; // the server asks for this much at a time
+// After a flush the server waits for this much before it plays again: less than the reader's
+// first read after a jump, so the first write after a jump starts the sound.
+constexpr qint64 PrebufFrames = FramesPerSector;
+constexpr int OpenTimeoutMs = 3000; // a server that has not answered by then is taken as gone
+
+void Unref(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+
+class PulseOutput final : public AudioOutput {
+public:
+    explicit PulseOutput(AudioEngine& engine) : m_engine(engine) { m_opened.start(); }
+
+    ~PulseOutput() override
+    {
+        Detach();
+        if (m_loop) {
+            pa_threaded_mainloop_lock(m_loop);
+            if (m_stream) {
+                pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+                pa_stream_disconnect(m_stream);
+                pa_stream_unref(m_stream);
+            }
+            if (m_context) {
+                pa_context_set_state_callback(m_context, nullptr, nullptr);
+                pa_context_disconnect(m_context);
+                pa_context_unref(m_context);
+            }
+            if (m_wakeEvent)
+                pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
+            pa_threaded_mainloop_unlock(m_loop);
+            pa_threaded_mainloop_stop(m_loop);
+            pa_threaded_mainloop_free(m_loop);
+        }
+        if (m_wakeFd >= 0)
+            close(m_wakeFd);
+    }
+
+    // Starts connecting to the server on libpulse's thread. False, with why, when not even that
+    // can be done (no main loop, no server address).
+    bool Open(QString& why)
+    {
+        m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        m_loop = pa_threaded_mainloop_new();
+        if (m_wakeFd < 0 || !m_loop) {
+            why = u"the sound output cannot be set up"_s;
+            return false;
+        }
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "ToneWell");
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "io.github.tonewell.ToneWell");
+        m_context = pa_context_new_with_proplist(api, "ToneWell", props);
+        pa_proplist_free(props);
+        if (!m_context) {
+            why = u"the sound output cannot be set up"_s;
+            return false;
+        }
+        pa_context_set_state_callback(m_context, &PulseOutput::ContextChanged, this);
+        // The reader wakes this thread through the event counter when the ring, empty after a
+        // jump, has samples again; see Fill.
+        m_wakeEvent = api->io_new(api, m_wakeFd, PA_IO_EVENT_INPUT, &PulseOutput::Woken, this);
+        // Never start a server of our own: the session has one, or the disc plays silently.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            why = u"the sound server cannot be reached (%1)"_s.arg(
+                QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
+            return false;
+        }
+        if (pa_threaded_mainloop_start(m_loop) < 0) {
+            why = u"the sound output cannot be set up"_s;
+            return false;
+        }
+        m_engine.WakeOutputWith(m_wakeFd);
+        return true;
+    }
+
+    void Begin(DiscFrame) override
+    {
+        Locked lock(m_loop);
+        m_active = true;
+        m_written = 0;
+        m_heard = 0;
+        m_triggered = false;
+        if (m_ready) {
+            Unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+            Fill();
+        }
+    }
+
+    void Halt() override
+    {
+        Locked lock(m_loop);
+        if (!m_active)
+            return;
+        m_active = false;
+        if (m_ready) {
+            // Corking makes the server take back what the sink already mixed of the stream;
+            // the flush then drops all that is queued, so the sound stops now.
+            Unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+            Unref(pa_stream_flush(m_stream, nullptr, nullptr));
+        }
+    }
+
+    qint64 HeardFrames() override
+    {
+        Locked lock(m_loop);
+        if (!m_active || !m_ready)
+            return m_heard;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        // Right after a flush the server's write index is not known until its next timing
+        // report: the position then stays where it was, at the start of the stretch.
+        if (pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
+            const qint64 queued = negative ? 0 : qint64(latency) * CdSampleRate / 1000000;
+            m_heard = std::clamp(m_written - queued, m_heard, m_written);
+        }
+        return m_heard;
+    }
+
+    bool Idle() override
+    {
+        const qint64 heard = HeardFrames();
+        Locked lock(m_loop);
+        return heard >= m_written;
+    }
+
+    bool Lost() const override
+    {
+        const int state = m_state.load();
+        return state == Failed || state == Gone
+            || (state == Connecting && m_opened.elapsed() > OpenTimeoutMs);
+    }
+
+    QString Failure() const override
+    {
+        if (m_state.load() == Gone)
+            return {};
+        if (m_state.load() == Connecting)
+            return u"the sound server does not answer"_s;
+        Locked lock(m_loop);
+        return m_why;
+    }
+
+    bool Silent() const override { return false; }
+
+    void Detach() override
+    {
+        if (m_wakeFd >= 0)
+            m_engine.StopWaking(m_wakeFd);
+        if (!m_loop)
+            return;
+        Locked lock(m_loop);
+        m_active = false;
+    }
+
+private:
+    enum State { Connecting, Ready, Failed, Gone };
+
+    // The main loop's lock, for the UI thread's calls; libpulse's callbacks run with it held.
+    class Locked {
+    public:
+        explicit Locked(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(m_loop); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+
+    private:
+        pa_threaded_mainloop* m_loop;
+    };
+
+    // --- on libpulse's thread, with the lock held
+
+    static void ContextChanged(pa_context* context, void* self)
+    {
+        auto& out = *static_cast<PulseOutput*>(self);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            out.CreateStream();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            out.Down(pa_context_errno(context));
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void StreamChanged(pa_stream* stream, void* self)
+    {
+        auto& out = *static_cast<PulseOutput*>(self);
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            out.m_ready = true;
+            out.m_state = Ready;
+            if (out.m_active) {
+                Unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+                out.Fill();
+            }
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            out.Down(pa_context_errno(out.m_context));
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void Requested(pa_stream*, size_t, void* self) { static_cast<PulseOutput*>(self)->Fill(); }
+
+    static void Woken(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self)
+    {
+        eventfd_t count = 0;
+        eventfd_read(fd, &count);
+        static_cast<PulseOutput*>(self)->Fill();
+    }
+
+    void CreateStream()
+    {
+        const pa_sample_spec format{PA_SAMPLE_S16NE, CdSampleRate, CdChannels};
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+        m_stream = pa_stream_new_with_proplist(m_context, "CD audio", &format, nullptr, props);
+        pa_proplist_free(props);
+        if (!m_stream) {
+            Down(pa_context_errno(m_context));
+            return;
+        }
+        pa_stream_set_state_callback(m_stream, &PulseOutput::StreamChanged, this);
+        pa_stream_set_write_callback(m_stream, &PulseOutput::Requested, this);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(TargetFrames * FrameBytes);
+        attr.prebuf = uint32_t(PrebufFrames * FrameBytes);
+        attr.minreq = uint32_t(RequestFrames * FrameBytes);
+        attr.fragsize = uint32_t(-1);
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
+                                             | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+            Down(pa_context_errno(m_context));
+    }
+
+    void Down(int error)
+    {
+        if (m_state == Failed || m_state == Gone)
+            return;
+        if (m_state == Ready) {
+            m_state = Gone;
+        } else {
+            m_why = u"the sound server cannot be reached (%1)"_s.arg(QString::fromUtf8(pa_strerror(error)));
+            m_state = Failed;
+        }
+        m_ready = false;
+        m_active = false;
+    }
+
+    // Writes what the server asked for, as far as the ring holds it. When the ring runs short
+    // (a jump emptied it) the engine's reader wakes this thread as soon as it has added more.
+    void Fill()
+    {
+        if (!m_active || !m_ready)
+            return;
+        size_t room = pa_stream_writable_size(m_stream);
+        if (room == size_t(-1))
+            return;
+        while (room >= size_t(FrameBytes)) {
+            void* data = nullptr;
+            size_t bytes = room;
+            if (pa_stream_begin_write(m_stream, &data, &bytes) < 0 || !data)
+                return;
+            bytes = std::min(bytes, room);
+            const qint64 frames = m_engine.Pull(static_cast<qint16*>(data), qint64(bytes) / FrameBytes);
+            if (frames == 0) {
+                pa_stream_cancel_write(m_stream);
+                break;
+            }
+            pa_stream_write(m_stream, data, size_t(frames * FrameBytes), nullptr, 0, PA_SEEK_RELATIVE);
+            m_written += frames;
+            room -= size_t(frames * FrameBytes);
+            if (size_t(frames * FrameBytes) < bytes)
+                break;
+        }
+        // Near the end of the disc less than the server waits for may be all there is.
+        if (!m_triggered && m_engine.Drained()) {
+            m_triggered = true;
+            Unref(pa_stream_trigger(m_stream, nullptr, nullptr));
+        }
+    }
+
+    AudioEngine& m_engine;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_io_event* m_wakeEvent = nullptr;
+    int m_wakeFd = -1;
+    QElapsedTimer m_opened;
+    std::atomic<int> m_state{Connecting};
+    // Under the main loop's lock:
+    bool m_ready = false;     // the stream is connected
+    bool m_active = false;    // between Begin and Halt
+    bool m_triggered = false; // the end of the disc was handed over
+    qint64 m_written = 0;     // frames written since Begin
+    qint64 m_heard = 0;       // frames heard since Begin, as last reported
+    QString m_why;
+};
+
+} // namespace
+
+std::unique_ptr<AudioOutput> MakePulseOutput(AudioEngine& engine, QString& why)
+{
+    auto output = std::make_unique<PulseOutput>(engine);
+    if (!output->Open(why))
+        return nullptr;
+    return output;
+}
+
+} // namespace tw
