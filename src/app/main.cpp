@@ -20,11 +20,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -140,14 +135,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const int status = Run(argc, argv);
-    // Everything of ours is saved, closed and destroyed by now. The process then ends without
-    // the libraries' exit-time destructors: Qt Multimedia's connection to the sound server is
-    // torn down by one of them while its own thread may still be dispatching, which aborts now
-    // and then after a lot of sound streams were opened and closed.
-    std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
-#endif
-    _exit(status);
+    return Run(argc, argv);
 }
