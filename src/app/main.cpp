@@ -40,8 +40,8 @@ constexpr const char* Usage =
     "  -h, --help     display this help and exit\n"
     "  -v, --version  output version information and exit\n"
     "\n"
-    "Edit lists and the window position are kept in tonewell.ini beside the program\n"
-    "when that directory is writable, otherwise in $XDG_CONFIG_HOME/tonewell/.\n";
+    "Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
+    "($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n";
 
 // Parsed before the application object exists, so --help works without a display.
 struct Arguments {
