@@ -11,6 +11,7 @@
 #include "timeline/TimeText.h"
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,8 @@ void NoDiscPass(Player& p)
     RunStep([&] {
         if (p.Window.Caption() != u"No Disc"_s) {
             p.Window.SetCaption(u"No Disc"_s);
-            DiscLeft(p);
+            if (!std::exchange(p.S.DepartureOffered, false))
+                DiscLeft(p);
         }
     });
     RunStep([&] { DrawRuler(p); });

@@ -115,7 +115,8 @@ private Q_SLOTS:
     void releaseOnTheFreeSurfaceOnly();
     void captionBoxReportsFocusChanges();
     void listSelectionFollowsTheModelBothWays();
-    void doubleClickSelectsTheEntryFirst();
+    void leftDoubleClickSelectsAndPlaysTheEntry_data();
+    void leftDoubleClickSelectsAndPlaysTheEntry();
     void accessKeysPressTheListButtons();
     void stayOnTopKeepsPlaceAndVisibility();
     void askYesNoIsAQuestionWithYesAndNo();
@@ -545,8 +546,19 @@ void TestMainWindow::listSelectionFollowsTheModelBothWays()
     QVERIFY(view->selectionModel()->selectedRows().isEmpty());
 }
 
-void TestMainWindow::doubleClickSelectsTheEntryFirst()
+void TestMainWindow::leftDoubleClickSelectsAndPlaysTheEntry_data()
 {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void TestMainWindow::leftDoubleClickSelectsAndPlaysTheEntry()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, plays);
     EditList list;
     list.Add(u"[01] 00:05.0 - [01] 00:08.0      a"_s);
     list.Add(u"[01] 00:10.0 - [01] 00:20.0      b"_s);
@@ -557,13 +569,16 @@ void TestMainWindow::doubleClickSelectsTheEntryFirst()
     auto* view = w.findChild<QListView*>(u"EDL"_s);
     int selectedWhenReported = -2;
     connect(&w, &MainWindow::EntryDoubleClicked, this, [&] { selectedWhenReported = list.SelectedIndex(); });
+    QSignalSpy reported(&w, &MainWindow::EntryDoubleClicked);
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
     // The press that starts a double click comes first, as from a real mouse.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseClick(view->viewport(), button, {}, second);
     list.Select(-1); // the core may have moved the selection meanwhile
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, second);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
-    QCOMPARE(selectedWhenReported, 1);
+    QTest::mousePress(view->viewport(), button, {}, second);
+    QTest::mouseDClick(view->viewport(), button, {}, second);
+    QCOMPARE(reported.size(), plays ? 1 : 0);
+    if (plays)
+        QCOMPARE(selectedWhenReported, 1);
 }
 
 void TestMainWindow::accessKeysPressTheListButtons()
@@ -650,7 +665,11 @@ void TestMainWindow::droppedFileIsReported()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(100, 40), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
-    QCOMPARE(dropped.size(), 1);
+    QVERIFY(drop.isAccepted());
+    // Reported only after the drop has returned to the one who dropped: what it leads to may
+    // ask a question or show a message.
+    QCOMPARE(dropped.size(), 0);
+    QTRY_COMPARE(dropped.size(), 1);
     QCOMPARE(dropped[0][0].toString(), u"/tmp/some disc.cue"_s);
 
     // A web address is no disc.

@@ -58,21 +58,29 @@ void DiscDrive::InsertDisc(std::unique_ptr<DiscSource> disc)
     Install(std::move(disc));
 }
 
-bool DiscDrive::ChangeDisc(const QString& source)
+bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
+    // A file opens quickly (headers only), so it is opened before the disc in the drive goes:
+    // one that cannot be opened changes nothing, and the one who asked is told why. A drive is
+    // read on a worker thread once the disc is out.
+    const bool drivePath = IsDeviceNode(source);
+    OpenedDisc opened;
+    if (!drivePath) {
+        opened = OpenDisc(source);
+        if (!opened.Source) {
+            m_lastError = opened.Error;
+            Warn(m_lastError);
+            return false;
+        }
+    }
+    if (leaving)
+        leaving();
     TakeOut();
     m_discPath = source;
-    m_drivePath = IsDeviceNode(source);
-    if (m_drivePath) {
+    m_drivePath = drivePath;
+    if (drivePath) {
         OpenInBackground(source, ChangeGapMs, false);
         return true;
-    }
-    // A file opens quickly (headers only), so its verdict is given now, to the one who asked.
-    OpenedDisc opened = OpenDisc(source);
-    if (!opened.Source) {
-        m_lastError = opened.Error;
-        Warn(m_lastError);
-        return false;
     }
     m_incoming = std::make_shared<PendingDisc>();
     m_incoming->Done = true;
@@ -83,8 +91,15 @@ bool DiscDrive::ChangeDisc(const QString& source)
     return true;
 }
 
+void DiscDrive::NoteWhereTheDiscLeft()
+{
+    if (DiscIn())
+        m_leftAt = MsOfFrame(m_engine->Position());
+}
+
 void DiscDrive::TakeOut()
 {
+    NoteWhereTheDiscLeft();
     m_engine->SetDisc(nullptr, 0);
     m_disc.reset();
     m_incoming.reset();
@@ -202,6 +217,7 @@ void DiscDrive::Execute(DeviceCommand command)
                 m_engine->MoveTo(FirstTrackStart());
             }
         } else {
+            NoteWhereTheDiscLeft();
             m_doorOpen = true;
             m_engine->MoveTo(FirstTrackStart());
             if (m_drivePath) {
@@ -278,7 +294,7 @@ int DiscDrive::Mode() const
 TimeMs DiscDrive::Position() const
 {
     Settle();
-    return DiscIn() ? MsOfFrame(m_engine->Position()) : 0;
+    return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
 }
 
 TimeMs DiscDrive::Length() const

@@ -604,7 +604,11 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    Q_EMIT DiscDropped(urls.first().toLocalFile());
+    // What the drop leads to (a save question, a message) waits until the drop has finished:
+    // the program the file came from is not kept waiting on a box here.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { Q_EMIT DiscDropped(path); }, Qt::QueuedConnection);
 }
 
 } // namespace tw

@@ -90,6 +90,7 @@ Q_SIGNALS:
     void MenuTOC();
     void MenuEDL();
     void MenuOnTop();
+    // A local file dropped on the window; sent once the drop itself has finished.
     void DiscDropped(const QString& path);
 
 protected:
