@@ -17,7 +17,7 @@ run_pkgs=(
 # What the tests need: a headless X server with a window manager, a sound server with a null sink,
 # and the tools that drive the desktop as a person would.
 test_pkgs=(
-  xvfb openbox xdotool x11-utils xclip imagemagick
+  xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev
   pulseaudio pulseaudio-utils sox
   libcdio-utils cdrdao flac
   dbus-daemon libglib2.0-bin desktop-file-utils appstream
