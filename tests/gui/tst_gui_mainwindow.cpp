@@ -100,6 +100,8 @@ private Q_SLOTS:
     void expandedHeightShowsTheWholeEditListArea();
     void windowRectRoundTripsInTwips();
     void restoringFromMinimisedAnnouncesAResize();
+    void heightIsFixedForEachLayout();
+    void forcedMaximiseIsUndoneAndNeverReported();
     void markLabelShowsBothMarksWhole();
     void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
@@ -263,6 +265,47 @@ void TestMainWindow::restoringFromMinimisedAnnouncesAResize()
     w.showNormal();
     QTRY_VERIFY(!w.IsMinimised());
     QVERIFY(resized.size() >= 1);
+}
+
+void TestMainWindow::heightIsFixedForEachLayout()
+{
+    MainWindow w;
+    for (bool expanded : {false, true, false}) {
+        Place(w, expanded);
+        ShowActive(w);
+        QCOMPARE(w.minimumHeight(), w.height());
+        QCOMPARE(w.maximumHeight(), w.height());
+        QCOMPARE(w.WindowRect().height(), expanded ? ExpandedHeight : CompactHeight);
+        // The width stays the user's, down to the layout's minimum.
+        QCOMPARE(w.maximumWidth(), QWIDGETSIZE_MAX);
+        QCOMPARE(w.minimumWidth() + w.frameGeometry().width() - w.width(), MinimumWidth / 15);
+    }
+}
+
+void TestMainWindow::forcedMaximiseIsUndoneAndNeverReported()
+{
+    MainWindow w;
+    Place(w, false);
+    ShowActive(w);
+    const QRect before = w.WindowRect();
+    QList<QRect> reported;
+    connect(&w, &MainWindow::Resized, this, [&] { reported.append(w.WindowRect()); });
+    QTimer watch;
+    QList<QRect> seen;
+    connect(&watch, &QTimer::timeout, this, [&] { seen.append(w.WindowRect()); });
+    watch.start(5);
+    // As a window manager that maximises the window although it offers no maximise.
+    w.setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.WindowRect(), before);
+    QTest::qWait(400);
+    watch.stop();
+    QCOMPARE(w.WindowRect(), before);
+    QVERIFY(!seen.isEmpty());
+    for (const QRect& r : seen)
+        QCOMPARE(r, before);
+    for (const QRect& r : reported)
+        QCOMPARE(r, before);
 }
 
 void TestMainWindow::markLabelShowsBothMarksWhole()

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
@@ -131,6 +132,12 @@ MainWindow::MainWindow(QWidget* parent)
     setPalette(colours);
     setAutoFillBackground(true);
     setAcceptDrops(true);
+
+    // How long the window manager's answers to an undone maximise are let pass.
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(250);
+    connect(m_settle, &QTimer::timeout, this, &MainWindow::PutBackNormalGeometry);
 
     BuildControls();
     // The design client rectangle; start-up sets the real place and the compact height.
@@ -334,11 +341,43 @@ int MainWindow::VerticalFrameTwips() const
     return std::max(reported, FrameAllowanceTwips);
 }
 
-QRect MainWindow::WindowRect() const
+QRect MainWindow::OuterTwips() const
 {
     const QRect outer = frameGeometry();
     return {outer.x() * TwipsPerPixel, outer.y() * TwipsPerPixel, outer.width() * TwipsPerPixel,
             height() * TwipsPerPixel + VerticalFrameTwips()};
+}
+
+QRect MainWindow::WindowRect() const
+{
+    if (Unsettled() && m_normalTwips)
+        return *m_normalTwips;
+    return OuterTwips();
+}
+
+bool MainWindow::IsStretched() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+bool MainWindow::Unsettled() const
+{
+    return IsStretched() || m_settle->isActive();
+}
+
+void MainWindow::PutBackNormalGeometry()
+{
+    if (IsStretched())
+        return; // still held maximised: the next state change tries again
+    if (m_normalTwips)
+        SetWindowRect(*m_normalTwips);
+    Q_EMIT Resized();
+}
+
+void MainWindow::NoteNormalGeometry()
+{
+    if (isVisible() && !Unsettled() && !isMinimized())
+        m_normalTwips = OuterTwips();
 }
 
 void MainWindow::SetWindowRect(const QRect& twips)
@@ -356,7 +395,18 @@ void MainWindow::SetWindowSize(const QSize& twips)
         : QPoint(frameGeometry().x() * TwipsPerPixel, frameGeometry().y() * TwipsPerPixel);
     m_requestedTwips = QRect(at, twips);
     m_frameUsed = FrameMargins();
-    const QSize client = ClientSizeFor(twips);
+    ResizeClient(ClientSizeFor(twips));
+}
+
+void MainWindow::ResizeClient(const QSize& client)
+{
+    const int frameWidthPx = m_frameUsed.left() + m_frameUsed.right();
+    const QSize minimum(std::max(1, Px(MinimumWidth) - frameWidthPx), client.height());
+    const QSize maximum(QWIDGETSIZE_MAX, client.height());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (maximumSize() != maximum)
+        setMaximumSize(maximum);
     if (size() != client)
         resize(client);
 }
@@ -374,8 +424,7 @@ void MainWindow::ApplyWindowRect(const QRect& twips)
     const QSize client = ClientSizeFor(twips.size());
     // move() places the outer frame of a window, resize() sizes its client area.
     move(Px(twips.x()), Px(twips.y()));
-    if (size() != client)
-        resize(client);
+    ResizeClient(client);
 }
 
 QSize MainWindow::ScreenSize() const
@@ -549,14 +598,31 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A forced maximise is being undone (changeEvent): its sizes are nothing to lay out for.
+    if (Unsettled()) {
+        if (m_settle->isActive())
+            m_settle->start();
+        return;
+    }
     ReapplyWhenFrameChanged();
     Q_EMIT Resized();
+    NoteNormalGeometry();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (Unsettled()) {
+        if (m_settle->isActive())
+            m_settle->start();
+        return;
+    }
     ReapplyWhenFrameChanged();
+    // Once the frame is known, the window is where the user put it: a frame that changes later
+    // (a maximise undone) re-applies the rectangle here, not where start-up put the window.
+    if (m_requestedTwips && FrameMargins() == m_frameUsed)
+        m_requestedTwips->moveTopLeft(OuterTwips().topLeft());
+    NoteNormalGeometry();
 }
 
 // The window manager reports its frame only once it has decorated the window; the requested
@@ -572,8 +638,12 @@ void MainWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         // The window offers no maximise; a window manager that maximises it all the same
-        // would fight the fixed heights, so the window goes back to its normal state.
-        if (isMaximized() || isFullScreen()) {
+        // would fight the fixed heights, so the window goes back to its normal state and to
+        // the place and size it had. The window manager's own answers (the maximised size,
+        // then its idea of the restored one) arrive after that, in no fixed order: they are
+        // let pass until they stop, and the rectangle is then put back once.
+        if (IsStretched()) {
+            m_settle->start();
             setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
             return;
         }

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace tw {
 
@@ -111,6 +112,16 @@ private:
     QMargins FrameMargins() const;
     void ApplyWindowRect(const QRect& twips);
     QSize ClientSizeFor(const QSize& twips) const;
+    // Sizes the client area and fixes its height there: the user changes only the width, and no
+    // window manager offers maximise for a window that cannot grow in height.
+    void ResizeClient(const QSize& client);
+    QRect OuterTwips() const;
+    // Maximised or full screen: a state the window does not offer, forced by a window manager.
+    bool IsStretched() const;
+    // Stretched, or the window manager's answers to an undone maximise still coming in.
+    bool Unsettled() const;
+    void NoteNormalGeometry();
+    void PutBackNormalGeometry();
     // The frame's top and bottom in twips: as reported, but never less than the layout's allowance.
     int VerticalFrameTwips() const;
     void ReapplyWhenFrameChanged();
@@ -138,6 +149,10 @@ private:
     // worked out again so the stored outer size does not grow by the frame on every run.
     std::optional<QRect> m_requestedTwips;
     QMargins m_frameUsed;
+    // The outer rectangle last seen in the normal state: what a forced maximise is undone to,
+    // and what the window reports while one lasts, so that none is ever laid out or stored.
+    std::optional<QRect> m_normalTwips;
+    QTimer* m_settle = nullptr;
 };
 
 } // namespace tw
