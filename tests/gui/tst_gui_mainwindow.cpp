@@ -103,6 +103,8 @@ private Q_SLOTS:
     void heightIsFixedForEachLayout();
     void forcedMaximiseIsUndoneAndNeverReported();
     void markLabelShowsBothMarksWhole();
+    void designColoursWhateverTheTheme_data();
+    void designColoursWhateverTheTheme();
     void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
     void keyPreviewSeesKeysWithoutTakingThem();
@@ -306,6 +308,68 @@ void TestMainWindow::forcedMaximiseIsUndoneAndNeverReported()
         QCOMPARE(r, before);
     for (const QRect& r : reported)
         QCOMPARE(r, before);
+}
+
+void TestMainWindow::designColoursWhateverTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void TestMainWindow::designColoursWhateverTheTheme()
+{
+    QFETCH(bool, dark);
+    // A dark scheme as qt6ct's darker one sets it: light text on dark grey.
+    QPalette theme = QApplication::palette();
+    if (dark) {
+        const QColor ground(0x35, 0x35, 0x35), text(0xE0, 0xE0, 0xE0);
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::AlternateBase})
+            theme.setColor(role, role == QPalette::Base ? ground.darker(130) : ground);
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            theme.setColor(role, text);
+        theme.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    }
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(theme);
+    EditList list;
+    list.Add(u"[01] 00:05.0 - [01] 00:08.0      a"_s);
+    MainWindow w;
+    w.SetEditList(&list);
+    Place(w, true);
+    w.SetMarkLabel(u"[01] 00:05.0 - [01] 00:08.0"_s);
+    ShowActive(w);
+    list.Select(0);
+
+    const QPalette design = DesignPalette();
+    for (const QString& name : EditControls + QStringList{u"EDLTimes"_s, u"Ruler"_s, u"Buttons"_s}) {
+        const QPalette used = w.findChild<QWidget*>(name)->palette();
+        for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                          QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+            QVERIFY2(used.color(QPalette::Active, role) == design.color(role),
+                     qPrintable(u"%1, role %2: %3"_s.arg(name).arg(int(role)).arg(used.color(role).name())));
+    }
+
+    // As drawn: dark text on the grey, never light; the ruler's ground white.
+    const QImage shot = w.grab().toImage();
+    const auto count = [&shot](const QRect& r, auto test) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(qGray(shot.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto darkInk = [](int g) { return g < 64; };
+    const auto lightInk = [](int g) { return g > 230; };
+    const QRect label = w.findChild<QWidget*>(u"EDLTimes"_s)->geometry();
+    QVERIFY(count(label, darkInk) > 20);
+    QCOMPARE(count(label, lightInk), 0);
+    const QRect store = w.findChild<QWidget*>(u"butStore"_s)->geometry().adjusted(4, 4, -4, -4);
+    QVERIFY(count(store, darkInk) > 5);
+    const QRect ruler = w.findChild<QWidget*>(u"Ruler"_s)->geometry();
+    QCOMPARE(shot.pixel(ruler.left() + 3, ruler.top() + 3), qRgb(0xFF, 0xFF, 0xFF));
+    SaveShot(w, dark ? u"dark-theme"_s : u"light-theme"_s);
+    QApplication::setPalette(saved);
 }
 
 void TestMainWindow::markLabelShowsBothMarksWhole()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QMargins>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,9 @@ class EditListView;
 class HelpWindow;
 class MenuTree;
 class RulerWidget;
+
+// The colours the window and all its controls are drawn in, whatever the desktop's theme.
+QPalette DesignPalette();
 
 class MainWindow : public QWidget, public WindowPort {
     Q_OBJECT
