@@ -2,6 +2,8 @@
 // preview, the default button, the free surface, the edit list's selection and the port's
 // window operations.
 
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void captionBoxHoldsOneLineThatFits_data();
     void captionBoxHoldsOneLineThatFits();
     void keyPreviewReportsFunctionKeysWithModifiers();
+    void spacePausesUnlessTheFocusedControlTakesIt_data();
+    void spacePausesUnlessTheFocusedControlTakesIt();
     void enterGoesToTheDefaultButton_data();
     void enterGoesToTheDefaultButton();
     void enterDoesNothingWhileTheDefaultButtonIsDisabled();
@@ -192,8 +196,9 @@ void TestMainWindow::tabOrderFollowsTheDesign()
     MainWindow w;
     Place(w, true);
     ShowActive(w);
-    const QStringList order{u"Ruler"_s, u"EDLCaption"_s, u"EDL"_s, u"butStore"_s,
-                            u"butPlay"_s, u"butDelete"_s, u"butClear"_s};
+    // The design's order, with the two strips after the ruler, as they stand.
+    const QStringList order{u"Ruler"_s, u"MoreButtons"_s, u"Buttons"_s, u"EDLCaption"_s, u"EDL"_s,
+                            u"butStore"_s, u"butPlay"_s, u"butDelete"_s, u"butClear"_s};
     w.findChild<QWidget*>(u"Ruler"_s)->setFocus(Qt::TabFocusReason);
     QStringList seen;
     for (int i = 0; i < order.size(); ++i) {
@@ -203,11 +208,15 @@ void TestMainWindow::tabOrderFollowsTheDesign()
     QCOMPARE(seen, order);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"Ruler"_s); // round again
 
-    // Compact, with the list controls disabled, Tab never leaves the ruler.
+    // Compact, with the list controls disabled, Tab goes round the ruler and the strips.
     w.SetEditControlsEnabled(false);
     w.findChild<QWidget*>(u"Ruler"_s)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), u"Ruler"_s);
+    seen.clear();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, (QStringList{u"MoreButtons"_s, u"Buttons"_s, u"Ruler"_s, u"MoreButtons"_s}));
 }
 
 void TestMainWindow::compactHeightEndsAtTheEtchedRule()
@@ -472,6 +481,62 @@ void TestMainWindow::keyPreviewSeesKeysWithoutTakingThem()
     QTest::keyClick(list, Qt::Key_3);
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys[0], (QVariantList{51, 0}));
+}
+
+void TestMainWindow::spacePausesUnlessTheFocusedControlTakesIt_data()
+{
+    QTest::addColumn<QString>("focus"); // a control's name, or empty for none
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("transportCell"); // the cell pressed, -1 for none
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("ruler, compact") << u"Ruler"_s << false << none << 3;
+    QTest::newRow("nothing focused") << QString() << false << none << 3;
+    QTest::newRow("the list") << u"EDL"_s << true << none << 3;
+    QTest::newRow("the other strip") << u"MoreButtons"_s << false << none << -1;
+    QTest::newRow("the transport strip presses its own cell") << u"Buttons"_s << false << none << 0;
+    QTest::newRow("caption box types it") << u"EDLCaption"_s << true << none << -1;
+    QTest::newRow("a push button is pressed") << u"butClear"_s << true << none << -1;
+    QTest::newRow("Shift+Space still pauses") << u"Ruler"_s << false
+                                              << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3;
+    QTest::newRow("Ctrl+Space does not") << u"Ruler"_s << false
+                                         << Qt::KeyboardModifiers(Qt::ControlModifier) << -1;
+}
+
+void TestMainWindow::spacePausesUnlessTheFocusedControlTakesIt()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, expanded);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, transportCell);
+    EditList list;
+    MainWindow w;
+    w.SetEditList(&list);
+    Place(w, expanded);
+    ShowActive(w);
+    QWidget* target = &w;
+    if (focus.isEmpty()) {
+        if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+    } else {
+        target = w.findChild<QWidget*>(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+    }
+    QSignalSpy transport(&w, &MainWindow::ButtonsPressed);
+    QSignalSpy more(&w, &MainWindow::MoreButtonsPressed);
+    QSignalSpy cleared(&w, &MainWindow::ClearClicked);
+    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    QTest::keyClick(target, Qt::Key_Space, modifiers);
+    QVERIFY(!keys.isEmpty()); // seen first, as every key is
+    QCOMPARE(keys.last()[0].toInt(), 32);
+    QCOMPARE(transport.size(), transportCell < 0 ? 0 : 1);
+    if (transportCell >= 0)
+        QCOMPARE(int(std::floor(7 * transport[0][2].toDouble() / transport[0][3].toDouble())), transportCell);
+    QCOMPARE(more.size(), focus == u"MoreButtons"_s ? 1 : 0);
+    QCOMPARE(cleared.size(), focus == u"butClear"_s ? 1 : 0);
+    if (focus == u"EDLCaption"_s)
+        QCOMPARE(w.CaptionBoxText(), u" "_s);
 }
 
 void TestMainWindow::keyPreviewReportsFunctionKeysWithModifiers()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -242,7 +243,11 @@ void MainWindow::BuildControls()
     connect(m_butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
     connect(m_butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
 
-    setTabOrder(m_ruler, m_captionBox);
+    // The strips come after the ruler, left to right as they stand; the design's order goes on
+    // from there.
+    setTabOrder(m_ruler, m_moreButtons);
+    setTabOrder(m_moreButtons, m_buttons);
+    setTabOrder(m_buttons, m_captionBox);
     setTabOrder(m_captionBox, m_list);
     setTabOrder(m_list, m_butStore);
     setTabOrder(m_butStore, m_butPlay);
@@ -566,6 +571,16 @@ bool MainWindow::PreviewKey(QWidget* receiver, QKeyEvent* event)
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     Q_EMIT KeyDown(VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers));
+
+    // Space plays and pauses, as in any player, wherever it is not the focused control's own:
+    // the caption box types it, a push button and a strip cell are pressed by it.
+    if (event->key() == Qt::Key_Space && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        && focused != m_captionBox && !qobject_cast<QAbstractButton*>(focused)
+        && !qobject_cast<ButtonStrip*>(focused)) {
+        if (!event->isAutoRepeat())
+            m_buttons->PressCell(ButtonStrip::PauseCell, ShiftState(modifiers));
+        return true;
+    }
 
     // Enter belongs to the window's default button; QPushButton only honours that in dialogs.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
