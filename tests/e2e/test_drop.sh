@@ -92,11 +92,11 @@ xdotool windowactivate --sync "$BOX" key Return # Yes
 e2e_wait_caption '^\[01\] 00:00$' 5
 sleep 0.5
 stop_watching
-# Old positions, then "No Disc", then the new disc: no position of another track on the way.
-path=$(uniq "$E2E_TMP/captions" | grep -v '^\[03\] ' | uniq)
+# The old disc's positions, then the new disc (by way of "No Disc" and "Reading TOC...", which a
+# pass may show for only a moment): nothing else on the way, and no old position after it left.
+path=$(uniq "$E2E_TMP/captions" | awk '!/^\[03\] / { left = 1 } left' | uniq)
 echo "then: $(tr '\n' '|' <<<"$path")"
 grep -qvE '^(No Disc|Reading TOC\.\.\.|\[01\] 00:00)$' <<<"$path" && e2e_fail "the change showed: $(tr '\n' '|' <<<"$path")"
-grep -qx 'No Disc' <<<"$path" || e2e_fail "the old disc never left: $(tr '\n' '|' <<<"$path")"
 grep -q '^[0-9]\{3\}=.* F1' "$E2E_INI" || e2e_fail "the list was not offered, or Yes did not save it: $(cat "$E2E_INI" 2>/dev/null)"
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
