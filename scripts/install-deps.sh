@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6opengl6-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
   libpulse-dev
@@ -18,7 +18,7 @@ run_pkgs=(
 # What the tests need: a headless X server with a window manager, a sound server with a null sink,
 # and the tools that drive the desktop as a person would.
 test_pkgs=(
-  xvfb openbox xdotool x11-utils xclip imagemagick
+  xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev
   pulseaudio pulseaudio-utils sox
   libcdio-utils cdrdao flac
   dbus-daemon libglib2.0-bin desktop-file-utils appstream

@@ -25,8 +25,8 @@ const QString Usage =
     u"                 (add --force to replace FILE); opens no window\n"
     u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
     u"\n"
-    u"Edit lists and the window position are kept in tonewell.ini beside the program\n"
-    u"when that directory is writable, otherwise in $XDG_CONFIG_HOME/tonewell/.\n"_s;
+    u"Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
+    u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"_s;
 
 const QStringList HelpNames = {u"h"_s, u"help"_s};
 const QStringList VersionNames = {u"v"_s, u"version"_s};

@@ -2,6 +2,7 @@
 
 #include "device/CdDevice.h"
 #include "player/Clipboard.h"
+#include "player/Disc.h"
 #include "player/Editing.h"
 #include "player/Keys.h"
 #include "player/Layout.h"
@@ -14,6 +15,9 @@
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "types/RunStep.h"
+
+#include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -133,7 +137,13 @@ void Controller::MenuOnTop()
 
 void Controller::DiscDropped(const QString& path)
 {
-    if (m_p.CD.ChangeDisc(path))
+    // The departing disc's save question is modal: status events wait for the next pass
+    // meanwhile, as they do for a question the pass asks itself.
+    const bool inPass = std::exchange(m_inPass, true);
+    bool changed = false;
+    RunStep("changing the disc", [&] { changed = ChangeDisc(m_p, path); });
+    m_inPass = inPass;
+    if (changed)
         return;
     const QString why = m_p.CD.LastError();
     m_p.Window.ShowError(u"CD Player"_s,

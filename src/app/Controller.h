@@ -42,7 +42,7 @@ public Q_SLOTS:
 private:
     Player& m_p;
     QString m_namedDisc;
-    bool m_inPass = false;
+    bool m_inPass = false; // a status pass, or a disc change, is running (and may be asking)
 };
 
 } // namespace tw

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class QTimer;
@@ -57,7 +58,8 @@ public:
 
     // Current mode (DeviceMode); a paused or stopped device is never ModePlaying.
     virtual int Mode() const = 0;
-    // Current position in ms: during play the sample the listener hears now.
+    // Current position in ms: during play the sample the listener hears now; with the door
+    // open, where the disc was when it opened.
     virtual TimeMs Position() const = 0;
     // Target of the next Seek, in ms; it serves that one command only.
     virtual void SetTo(double ms) = 0;
@@ -74,12 +76,15 @@ public:
     void SetUpdateInterval(int ms);
     int UpdateInterval() const { return m_updateInterval; }
 
-    // Takes the disc out and puts the one named by source (a drive or an image file) in: the
-    // next status pass finds the drive without a disc, a later one the new disc. Returns false,
-    // with LastError saying why, when source cannot be opened; the drive is then left empty.
-    virtual bool ChangeDisc(const QString& source)
+    // Puts the disc named by source (a drive or an image file) in place of the one in the
+    // drive. A file is opened first: when it cannot be, false is returned with LastError saying
+    // why, and the disc in the drive stays as it was. Otherwise leaving runs while the old disc
+    // is still in, then it goes: the next status pass finds the drive without a disc, a later
+    // one the new disc.
+    virtual bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {})
     {
         Q_UNUSED(source);
+        Q_UNUSED(leaving);
         return false;
     }
 

@@ -59,11 +59,36 @@ TimeMs SimulatedDevice::FirstTrackStart() const
 
 void SimulatedDevice::Advance(TimeMs ms)
 {
+    if (m_incoming) {
+        m_incomingIn -= ms;
+        if (m_incomingIn <= 0) {
+            const SimulatedDisc disc = *m_incoming;
+            m_incoming.reset();
+            InsertDisc(disc);
+        }
+        return;
+    }
     if (m_mode != ModePlaying || !HasDisc())
         return;
     m_position = std::min<qint64>(qint64(m_position) + ms, m_disc->Length);
     if (m_position >= m_disc->Length)
         m_mode = ModeStopped;
+}
+
+bool SimulatedDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)
+{
+    const auto file = m_files.constFind(source);
+    if (file == m_files.constEnd()) {
+        m_lastError = u"%1: no such file or drive"_s.arg(source);
+        return false;
+    }
+    m_lastError.clear();
+    if (leaving)
+        leaving();
+    OpenDoor();
+    m_incoming = *file;
+    m_incomingIn = ChangeGapMs;
+    return true;
 }
 
 void SimulatedDevice::ScheduleStatusUpdates(int intervalMs)

@@ -6,6 +6,7 @@
 #include "device/CdDevice.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <optional>
@@ -29,6 +30,10 @@ public:
     void OpenDoor();                            // as if the user pressed the drive's button
     void CloseDoor();
     bool DoorOpen() const { return m_doorOpen; }
+    // A disc ChangeDisc can open under name; any other name cannot be opened.
+    void AddDiscFile(const QString& name, const SimulatedDisc& disc) { m_files[name] = disc; }
+    // How long a changed disc is away before the new one is in.
+    static constexpr TimeMs ChangeGapMs = 250;
 
     // --- the clock
     // Moves time on by ms: a playing device advances its position and stops at the disc's end.
@@ -61,6 +66,8 @@ public:
     int Tracks() const override;
     void SetTrack(int track) override;
     TimeMs TrackPosition() const override;
+    bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
+    QString LastError() const override { return m_lastError; }
 
 protected:
     void ScheduleStatusUpdates(int intervalMs) override;
@@ -80,6 +87,10 @@ private:
     bool m_positionFails = false;
     bool m_trackPositionFails = false;
     std::set<DeviceCommand> m_failing;
+    QMap<QString, SimulatedDisc> m_files;
+    std::optional<SimulatedDisc> m_incoming; // put in once ChangeGapMs have passed
+    TimeMs m_incomingIn = 0;
+    QString m_lastError;
 };
 
 } // namespace tw

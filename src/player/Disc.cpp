@@ -68,4 +68,15 @@ void ReadTOC(Player& p)
     LoadEDL(p);
 }
 
+bool ChangeDisc(Player& p, const QString& source)
+{
+    return p.CD.ChangeDisc(source, [&p] {
+        // With no disc known the list was offered when that disc went.
+        if (p.S.Toc.TrackCount == 0)
+            return;
+        DiscLeft(p);
+        p.S.DepartureOffered = true;
+    });
+}
+
 } // namespace tw

@@ -1,6 +1,8 @@
 #pragma once
 // Reading the disc in the drive: its length, its tracks and the identifier under which its
-// edit list is kept.
+// edit list is kept; and changing it for another.
+
+#include <QString>
 
 namespace tw {
 
@@ -9,5 +11,12 @@ struct Player;
 // Resets the disc state and, if a disc is in the drive, reads its table of contents, draws the
 // ruler, sets the marks to the whole disc and loads the disc's edit list.
 void ReadTOC(Player& p);
+
+// Puts the disc the user chose (dropped on the window, handed over by another start) in place of
+// the one in the drive. The disc in the drive leaves only for one that opens, and its list is
+// offered for saving before it goes, while the window still shows it; a disc that cannot be
+// opened leaves the playing disc, its position and its list as they were, and false is
+// returned (the device's LastError says why).
+bool ChangeDisc(Player& p, const QString& source);
 
 } // namespace tw

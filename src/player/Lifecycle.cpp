@@ -12,6 +12,9 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -28,10 +31,22 @@ int ReadTwips(Player& p, const QString& key, int defaultValue)
 
 } // namespace
 
+namespace {
+
+// A window wider than the screen is one a window manager stretched (or a file says so): it is
+// neither opened nor stored wider than the screen.
+int FitWidth(int width, int screenWidth)
+{
+    return screenWidth > 0 ? std::min(width, screenWidth) : width;
+}
+
+} // namespace
+
 QRect StoredWindowRect(Player& p)
 {
-    return QRect(ReadTwips(p, u"X"_s, DefaultLeft), ReadTwips(p, u"Y"_s, DefaultTop),
-                 ReadTwips(p, u"dX"_s, DefaultWidth), CompactHeight);
+    const int width = FitWidth(ReadTwips(p, u"dX"_s, DefaultWidth), p.Window.ScreenSize().width());
+    return QRect(ReadTwips(p, u"X"_s, DefaultLeft), ReadTwips(p, u"Y"_s, DefaultTop), width,
+                 CompactHeight);
 }
 
 QRect WindowRectToStore(const QRect& window, int screenWidth, int screenHeight)
@@ -39,7 +54,7 @@ QRect WindowRectToStore(const QRect& window, int screenWidth, int screenHeight)
     // C++'s % keeps the sign of the left operand, as the stored values expect.
     const int x = screenWidth > 0 ? window.x() % screenWidth : window.x();
     const int y = screenHeight > 0 ? window.y() % screenHeight : window.y();
-    return QRect(x, y, window.width(), window.height());
+    return QRect(x, y, FitWidth(window.width(), screenWidth), window.height());
 }
 
 bool Startup(Player& p)

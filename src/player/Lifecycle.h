@@ -16,10 +16,10 @@ inline constexpr int OpenAttempts = 20;
 inline constexpr int OpenRetryMs = 50;
 
 // Left, top and width from the "Window" section (a value that is not a number falls back to its
-// default); the height is always the compact one.
+// default; a width is at most the screen's); the height is always the compact one.
 QRect StoredWindowRect(Player& p);
 // The "Window" values written at shutdown: left mod screen width, top mod screen height (the
-// remainder takes the sign of the left operand), width, height.
+// remainder takes the sign of the left operand), width (at most the screen's), height.
 QRect WindowRectToStore(const QRect& window, int screenWidth, int screenHeight);
 
 // Returns false when the device never opened; the window then stays up without a disc.

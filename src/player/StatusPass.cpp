@@ -12,6 +12,7 @@
 #include "types/RunStep.h"
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,8 @@ void NoDiscPass(Player& p)
     // Once per disc change: the caption stays "No Disc" afterwards.
     if (p.Window.Caption() != u"No Disc"_s) {
         p.Window.SetCaption(u"No Disc"_s);
-        DiscLeft(p);
+        if (!std::exchange(p.S.DepartureOffered, false))
+            DiscLeft(p);
     }
     DrawRuler(p);
     RunStep("reading the table of contents", [&] { ReadTOC(p); });

@@ -46,6 +46,9 @@ struct WindowState {
     QString EDLDiscId;
     // The departed disc's list could not be saved and is still here, unsaved (see DiscLeft).
     bool EDLKeptUnsaved = false;
+    // The disc the user changed for another had its list offered before it went; the pass that
+    // then finds the drive empty does not offer it again.
+    bool DepartureOffered = false;
     // The disc's stored entries as the settings file held them when the list was loaded or last
     // saved: a save keeps the entries another window or a hand edit stored since.
     QStringList EDLStoredEntries;

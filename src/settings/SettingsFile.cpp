@@ -462,11 +462,12 @@ bool SettingsFile::Commit()
 
 QString LocateSettingsFile(const QString& programDir)
 {
+    // The lists are the user's data and live with the user's settings, never in a build folder
+    // or a system directory. A file that already stands beside the program is used where it is:
+    // portable use, and files users keep there already.
     const QString name = u"tonewell.ini"_s;
-    const QDir dir(programDir);
-    const QFileInfo beside(dir.filePath(name));
-    const QFileInfo dirInfo(dir.absolutePath());
-    if (beside.exists() || (dirInfo.isDir() && dirInfo.isWritable()))
+    const QFileInfo beside(QDir(programDir).filePath(name));
+    if (beside.exists() || beside.isSymLink())
         return beside.absoluteFilePath();
 
     // A relative XDG_CONFIG_HOME is to be ignored, as the base-directory rules say.

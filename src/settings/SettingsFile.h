@@ -78,8 +78,8 @@ private:
     int m_lockWaitMs = DefaultLockWaitMs;
 };
 
-// Where the settings file lives: "tonewell.ini" in programDir when the file exists there or the
-// directory is writable, otherwise $XDG_CONFIG_HOME/tonewell/tonewell.ini (~/.config when unset).
+// Where the settings file lives: $XDG_CONFIG_HOME/tonewell/tonewell.ini (~/.config when the
+// variable is unset or relative), or "tonewell.ini" in programDir where one already stands there.
 QString LocateSettingsFile(const QString& programDir);
 
 // Where state that is not a setting is kept: $XDG_STATE_HOME/tonewell (~/.local/state when the

@@ -1,10 +1,14 @@
 // Reading the table of contents: the disc id, the track of a time, and what an empty drive
-// or a disc without tracks leaves behind.
+// or a disc without tracks leaves behind; changing the disc for one the user chose.
 
 #include "PlayerFixture.h"
 
 #include "editlist/EditList.h"
+#include "editlist/Entry.h"
 #include "player/Disc.h"
+#include "player/Editing.h"
+#include "player/Transport.h"
+#include "timeline/TimeText.h"
 #include "types/DiscId.h"
 
 #include <QTest>
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void moreThan99TracksAreCut();
     void tableThatCannotBeShownIsRefused_data();
     void tableThatCannotBeShownIsRefused();
+    void discThatCannotOpenLeavesThePlayingDiscAsItWas();
+    void changedDiscOffersItsListBeforeItLeaves();
 };
 
 void TestDisc::trackSumFoldsStartsIntoDiscId_data()
@@ -237,6 +243,69 @@ void TestDisc::tableThatCannotBeShownIsRefused()
     }
     QCOMPARE(f.player->S.Toc.DiscLength, TimeMs(length));
     QCOMPARE(f.player->S.EndMark, TimeMs(length));
+}
+
+void TestDisc::discThatCannotOpenLeavesThePlayingDiscAsItWas()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    Player& p = *f.player;
+    PlayFrom(p, 200000);
+    f.window.captionBox = u"kept"_s;
+    StoreEntry(p);
+    f.Pass(2);
+    const QStringList list = f.edl.Items();
+    const TrackTable toc = p.S.Toc;
+    const TimeMs position = f.device.Position();
+
+    QVERIFY(!ChangeDisc(p, u"/music/a folder"_s));
+    QVERIFY2(f.device.LastError().contains(u"/music/a folder"_s), qPrintable(f.device.LastError()));
+    f.Pass(3);
+    // Still the same disc, playing on from where it was, with its unsaved list.
+    QCOMPARE(f.device.Mode(), int(ModePlaying));
+    QCOMPARE(f.device.Position(), position + 600);
+    QCOMPARE(p.S.Toc.TrackCount, toc.TrackCount);
+    QCOMPARE(p.S.Toc.DiscLength, toc.DiscLength);
+    QCOMPARE(f.window.caption, TimeText(toc, position + 600));
+    QVERIFY(!f.window.captionWrites.contains(u"No Disc"_s));
+    QCOMPARE(f.edl.Items(), list);
+    QVERIFY(p.S.EDLChanged);
+    QVERIFY(f.window.questions.isEmpty());
+}
+
+void TestDisc::changedDiscOffersItsListBeforeItLeaves()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    Player& p = *f.player;
+    const QString oldId = p.S.DiscId;
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    f.Pass(1);
+    const QString shown = f.window.caption;
+    f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));
+    int modeWhenAsked = 0;
+    QString captionWhenAsked;
+    f.window.onAsk = [&] {
+        modeWhenAsked = f.device.Mode();
+        captionWhenAsked = f.window.caption;
+    };
+
+    QVERIFY(ChangeDisc(p, u"four.cue"_s));
+    // Asked while the disc was still in and shown, and saved on Yes.
+    QCOMPARE(f.window.questions, QStringList{u"CD Player|Save Edit List?"_s});
+    QCOMPARE(modeWhenAsked, int(ModeStopped));
+    QCOMPARE(captionWhenAsked, shown);
+    QCOMPARE(f.settings->ReadSetting(oldId, EntryKey(0), QString()), list.first());
+
+    // The drive is found empty, then the new disc: nothing more is asked on the way.
+    f.Pass(3);
+    QVERIFY(f.window.captionWrites.contains(u"No Disc"_s));
+    QCOMPARE(p.S.Toc.TrackCount, 4);
+    QVERIFY(p.S.DiscId != oldId);
+    QCOMPARE(f.window.questions.size(), 1);
+    QCOMPARE(f.edl.Count(), 0);
+    QVERIFY(!p.S.EDLChanged);
 }
 
 QTEST_GUILESS_MAIN(TestDisc)

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void failedSaveWhenTheDiscLeavesKeepsTheList();
     void keptListIsOfferedAgainBeforeAnotherDiscsList();
     void listWhoseSaveFailsTwiceWaitsForItsDisc();
+    void listWithNowhereToBeKeptStaysThroughFailedSaves();
+    void changedDiscWhoseSaveFailsIsOfferedOnceMoreForTheNext();
     void entriesStoredElsewhereSinceLoadingAreKept_data();
     void entriesStoredElsewhereSinceLoadingAreKept();
     void twoWindowsOnOneDiscKeepBothLists();
@@ -507,6 +509,70 @@ void TestKeeping::listWhoseSaveFailsTwiceWaitsForItsDisc()
     QCOMPARE(f.window.errors.size(), 2);
     QCOMPARE(StoredList(u.settings.Path(), id), list);
     QVERIFY(!QFile::exists(recovery));
+}
+
+void TestKeeping::listWithNowhereToBeKeptStaysThroughFailedSaves()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
+    // The recovery folder cannot be made either: the window holds the only copy.
+    p.S.RecoveryDir = u.blocker + u"/state"_s;
+    f.window.captionBox = u"only copy"_s;
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    const QString id = p.S.DiscId;
+    f.device.OpenDoor();
+    u.Passes(2); // Yes, and the save fails
+
+    // Another disc, and the save fails again: the list stays, still its disc's and changed.
+    f.device.InsertDisc(EvenDisc(4));
+    u.Passes(1);
+    QCOMPARE(f.window.questions.size(), 2);
+    QCOMPARE(f.window.errors.size(), 2);
+    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(p.S.EDLDiscId, id);
+    QVERIFY(p.S.EDLChanged);
+
+    // Offered until a save succeeds: here when the window closes, once the place is writable.
+    QVERIFY(u.MakeWritable());
+    QVERIFY(AskSaveEDL(p));
+    QCOMPARE(f.window.questions.size(), 3);
+    QCOMPARE(StoredList(u.settings.Path(), id), list);
+    QVERIFY(StoredList(u.settings.Path(), p.S.DiscId).isEmpty());
+}
+
+void TestKeeping::changedDiscWhoseSaveFailsIsOfferedOnceMoreForTheNext()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    UnwritableSettings u{f};
+    QVERIFY(u.blocked);
+    Player& p = u.p;
+    StoreEntry(p);
+    const QStringList list = f.edl.Items();
+    const QString id = p.S.DiscId;
+    f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));
+
+    // Asked before the disc goes; Yes, and the file cannot be written.
+    QVERIFY(ChangeDisc(p, u"four.cue"_s));
+    QCOMPARE(f.window.questions, QStringList{AskNew});
+    QCOMPARE(f.window.errors.size(), 1);
+
+    // The drive found empty asks nothing; the new disc's list waits until the kept one has
+    // been offered once more (saved now).
+    QVERIFY(u.MakeWritable());
+    u.Passes(1);
+    QCOMPARE(p.S.Toc.TrackCount, 0);
+    u.Passes(1);
+    QVERIFY(f.window.captionWrites.contains(u"No Disc"_s));
+    QCOMPARE(p.S.Toc.TrackCount, 4);
+    QCOMPARE(f.window.questions, (QStringList{AskNew, AskNew}));
+    QCOMPARE(StoredList(u.settings.Path(), id), list);
+    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
+    QCOMPARE(f.edl.Count(), 0);
 }
 
 void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept_data()

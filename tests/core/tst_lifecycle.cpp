@@ -62,6 +62,9 @@ void TestLifecycle::startupGeometry_data()
         << u"[Window]\r\nX=left\r\nY=12abc\r\ndX=6000\r\n"_s << QRect(795, 1170, 6000, 1350);
     QTest::newRow("empty values read as defaults")
         << u"[Window]\r\nX=\r\nY=\r\ndX=\r\n"_s << QRect(795, 1170, 7470, 1350);
+    // The fake screen is 1920 pixels wide: a stretched width from an older run opens as wide.
+    QTest::newRow("wider than the screen")
+        << u"[Window]\r\nX=-15\r\nY=-15\r\ndX=40000\r\n"_s << QRect(-15, -15, 28800, 1350);
 }
 
 void TestLifecycle::startupGeometry()
@@ -148,6 +151,8 @@ void TestLifecycle::shutdownGeometry_data()
                                                << QStringList{u"400"_s, u"100"_s, u"7470"_s, u"3585"_s};
     QTest::newRow("left of the screen keeps the sign") << QRect(-300, -20000, 5700, 1350) << QSize(9600, 7200)
                                                        << QStringList{u"-300"_s, u"-5600"_s, u"5700"_s, u"1350"_s};
+    QTest::newRow("wider than the screen is stored as wide") << QRect(-15, -15, 19230, 1350) << QSize(19200, 12000)
+                                                             << QStringList{u"-15"_s, u"-15"_s, u"19200"_s, u"1350"_s};
 }
 
 void TestLifecycle::shutdownGeometry()

@@ -695,12 +695,13 @@ void TestSettings::locateSettingsFile_data()
     const QString beside = u"{dir}/tonewell.ini"_s;
     const QString inXdg = u"{xdg}/tonewell/tonewell.ini"_s;
     const QString inHome = u"{home}/.config/tonewell/tonewell.ini"_s;
-    QTest::newRow("writable directory") << u"writable"_s << false << u"{xdg}"_s << beside;
+    // The user's config folder, unless a file already stands beside the program.
+    QTest::newRow("writable directory") << u"writable"_s << false << u"{xdg}"_s << inXdg;
+    QTest::newRow("writable directory, XDG unset") << u"writable"_s << false << u"<unset>"_s
+                                                   << inHome;
     QTest::newRow("writable directory with file") << u"writable"_s << true << u"{xdg}"_s << beside;
     QTest::newRow("file in read-only directory") << u"read-only"_s << true << u"{xdg}"_s << beside;
     QTest::newRow("read-only directory") << u"read-only"_s << false << u"{xdg}"_s << inXdg;
-    QTest::newRow("read-only directory, XDG unset") << u"read-only"_s << false << u"<unset>"_s
-                                                    << inHome;
     QTest::newRow("read-only directory, XDG empty") << u"read-only"_s << false << QString()
                                                     << inHome;
     QTest::newRow("read-only directory, XDG relative") << u"read-only"_s << false

@@ -75,7 +75,8 @@ private Q_SLOTS:
     void prevAndNextFollowTheTrackRules();
     void outputGetsTheExactSamplesAfterASeek();
     void changeDiscShowsNoDiscThenTheNewOne();
-    void unopenableDiscLeavesTheDriveEmpty();
+    void unopenableDiscLeavesTheDiscThatIsIn();
+    void emptyDriveReportsWhereTheDiscWas();
     void factoryDefaultsToTheDemoDisc();
     void playsOnTheDefaultOutputOrSilently();
     void ejectReportsTheDoorOpenOnceTheTrayIsOut();
@@ -271,22 +272,64 @@ void TestDiscDrive::changeDiscShowsNoDiscThenTheNewOne()
     QCOMPARE(drive->Position(), 2000);
 }
 
-void TestDiscDrive::unopenableDiscLeavesTheDriveEmpty()
+void TestDiscDrive::unopenableDiscLeavesTheDiscThatIsIn()
 {
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
+    drive->SetTo(5000);
+    drive->Command(u"Seek");
+    drive->Command(u"Play");
     const QString broken = m_dir->path() + u"/broken.cue"_s;
     QVERIFY(WriteText(broken, "FILE \"missing.flac\" FLAC\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"));
+    bool asked = false;
+    for (const QString& bad : {broken, m_dir->path()}) {
+        QVERIFY(!drive->ChangeDisc(bad, [&] { asked = true; }));
+        QVERIFY2(drive->LastError().contains(bad), qPrintable(drive->LastError()));
+    }
+    QVERIFY(drive->LastError().contains(u"folder"_s));
+    QVERIFY(!asked);
     QVERIFY(!drive->ChangeDisc(broken));
-    QVERIFY(drive->LastError().contains(u"broken.cue"_s));
     QVERIFY(drive->LastError().contains(u"missing.flac"_s));
+    // The disc in the drive plays on where it was.
     QTest::qWait(DiscDrive::ChangeGapMs + 50);
-    QCOMPARE(drive->Mode(), int(ModeOpen));
-    QCOMPARE(drive->Tracks(), 0);
-    // A good disc afterwards is taken as usual.
-    QVERIFY(drive->ChangeDisc(m_cue));
+    QCOMPARE(drive->Mode(), int(ModePlaying));
+    QCOMPARE(Toc(*drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
+    QVERIFY2(drive->Position() > 5000, qPrintable(QString::number(drive->Position())));
+    // A good disc afterwards is taken as usual, the old one leaving after its last word.
+    const QString single = m_dir->path() + u"/one.wav"_s;
+    QVERIFY(WriteAudio(single, FileKind::Wav, 0, 3 * CdSampleRate));
+    int modeWhenLeaving = 0;
+    QVERIFY(drive->ChangeDisc(single, [&] { modeWhenLeaving = drive->Mode(); }));
+    QCOMPARE(modeWhenLeaving, int(ModePlaying));
     QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
+    QCOMPARE(Toc(*drive), (QList<TimeMs>{5000, 2000}));
     QVERIFY(drive->LastError().isEmpty());
+}
+
+void TestDiscDrive::emptyDriveReportsWhereTheDiscWas()
+{
+    // The status pass that finds the door open shows the position the disc had, not the start
+    // of the disc: a door opened, and a disc changed for another.
+    auto drive = SilentDriveWith(m_cue);
+    QVERIFY(drive);
+    drive->SetTo(6000);
+    drive->Command(u"Seek");
+    drive->Command(u"Eject");
+    QCOMPARE(drive->Mode(), int(ModeOpen));
+    QCOMPARE(drive->Position(), 6000);
+    drive->Command(u"Eject"); // the door closes: the disc stands at track 1
+    QCOMPARE(drive->Mode(), int(ModeStopped));
+    QCOMPARE(drive->Position(), 2000);
+
+    drive->SetTo(7500);
+    drive->Command(u"Seek");
+    const QString single = m_dir->path() + u"/one.wav"_s;
+    QVERIFY(WriteAudio(single, FileKind::Wav, 0, 3 * CdSampleRate));
+    QVERIFY(drive->ChangeDisc(single));
+    QCOMPARE(drive->Mode(), int(ModeOpen));
+    QCOMPARE(drive->Position(), 7500);
+    QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
+    QCOMPARE(drive->Position(), 2000);
 }
 
 void TestDiscDrive::factoryDefaultsToTheDemoDisc()

@@ -10,6 +10,7 @@
 #   e2e_caption              the program's window caption
 #   e2e_wait_caption REGEX [SECONDS]
 #   e2e_shot FILE            a screenshot of the whole screen
+#   $E2E_INI                 where the program keeps its settings unless one is beside it
 
 set -euo pipefail
 
@@ -19,6 +20,11 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 E2E_TMP=$(mktemp -d /tmp/tonewell-e2e.XXXXXX)
 E2E_PIDS=()
+
+# The program keeps its edit lists in $XDG_CONFIG_HOME/tonewell/ (unless a tonewell.ini stands
+# beside it) and a list it could not save under $XDG_STATE_HOME: never the developer's own.
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_STATE_HOME="$E2E_TMP/state"
+E2E_INI="$XDG_CONFIG_HOME/tonewell/tonewell.ini"
 
 e2e_cleanup() {
   local pid

@@ -31,6 +31,20 @@ for size in 16 22 24 32 48 64 128 256; do
   alpha=$(convert "$png" -alpha extract -format '%[fx:p{w*14/32,h*10/32}]' info:)
   [[ "$alpha" != 0 ]] || e2e_fail "${size}px icon is empty"
 done
+# The scalable icon is the same drawing as vectors: no picture embedded, the design's square.
+svg=$prefix/share/icons/hicolor/scalable/apps/$id.svg
+[[ -f "$svg" ]] || e2e_fail "no scalable icon"
+grep -q 'viewBox="0 0 32 32"' "$svg" || e2e_fail "the scalable icon has another view box"
+grep -q '<image' "$svg" && e2e_fail "the scalable icon holds a raster picture"
+(( $(grep -c '<path' "$svg") > 100 )) || e2e_fail "the scalable icon holds no drawing"
+# The program reads cdda: and file: addresses, so an inserted CD reaches it as one.
+grep -qx 'Exec=tonewell %U' "$prefix/share/applications/$id.desktop" || e2e_fail "desktop entry's Exec is not 'tonewell %U'"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$id.metainfo.xml" \
+  || e2e_fail "metainfo names no project licence"
+grep -q '<mediatype>x-content/audio-cdda</mediatype>' "$prefix/share/metainfo/$id.metainfo.xml" \
+  || e2e_fail "metainfo does not offer audio CDs"
+cmp -s "$prefix/share/doc/tonewell/LICENSE" "$(dirname "$0")/../../LICENSE" || e2e_fail "LICENSE not installed"
+grep -q "GNU GENERAL PUBLIC LICENSE" "$prefix/share/doc/tonewell/LICENSE" && grep -q "Version 3, 29 June 2007" "$prefix/share/doc/tonewell/LICENSE" || e2e_fail "LICENSE is not the GPL 3"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
 # A system prefix is not the user's to write. Root may write anywhere, so the program then runs

@@ -104,7 +104,7 @@ for _ in $(seq 50); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; do
 kill -0 "$player_pid" 2>/dev/null && e2e_fail "program did not exit on Quit"
 wait "$player_pid" && status=0 || status=$?
 (( status == 0 )) || e2e_fail "program exited with $status"
-grep -q '^dX=' "$E2E_TMP/bin/tonewell.ini" || e2e_fail "shutdown did not write the window geometry"
+grep -q '^dX=' "$E2E_INI" || e2e_fail "shutdown did not write the window geometry"
 
 # No session bus at all: the program starts, plays and says nothing about D-Bus.
 unset DBUS_SESSION_BUS_ADDRESS

@@ -151,7 +151,8 @@ for _ in $(seq 50); do [[ "$(xdotool getactivewindow 2>/dev/null)" == "$A" ]] &&
 expect_one_window "after the raise" "$A"
 wait_track1 $A_TRACK1_US "a raise keeps the disc"
 
-# A disc that does not open: the window says so as it does for a dropped file.
+# A disc that does not open: the window says so as it does for a dropped file, and keeps the
+# disc it has.
 later "second start with a missing disc" "$DISCS" missing.cue
 [[ $rc -eq 0 ]] || e2e_fail "missing disc: status $rc"
 # While the box is up, another disc waits for it to be answered, as a drop would.
@@ -160,7 +161,8 @@ later "second start while the box is up" "$B_DIR" b.cue
 [[ $rc -eq 0 ]] || e2e_fail "second start while the box is up: status $rc"
 sleep 1
 [[ $(message_box | grep -c .) -eq 1 ]] || e2e_fail "the box is not alone: $(message_box | tr '\n' ' ')"
-[[ -z "$(track1_us || true)" ]] || e2e_fail "a disc went in while the box was up"
+# The refused disc left disc A in the drive, and B waits for the box.
+[[ "$(track1_us || true)" == "$A_TRACK1_US" ]] || e2e_fail "disc A went, or disc B went in while the box was up: $(track1_us || true)"
 dismiss_box "$DISCS/missing.cue: no such file or drive"
 wait_track1 $B_TRACK1_US "disc B after the box"
 later "second start with a folder" "$DISCS" .

@@ -5,7 +5,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-# The program keeps its settings beside itself: give it a directory of its own.
+# A tonewell.ini beside the program is the one it keeps: give it a directory of its own.
 mkdir -p "$E2E_TMP/bin"
 cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
 TONEWELL="$E2E_TMP/bin/tonewell"

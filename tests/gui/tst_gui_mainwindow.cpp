@@ -2,6 +2,8 @@
 // preview, the default button, the free surface, the edit list's selection and the port's
 // window operations.
 
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -115,14 +117,20 @@ private Q_SLOTS:
     void expandedHeightShowsTheWholeEditListArea();
     void windowRectRoundTripsInTwips();
     void restoringFromMinimisedAnnouncesAResize();
+    void heightIsFixedForEachLayout();
+    void forcedMaximiseIsUndoneAndNeverReported();
     void markLabelShowsBothMarksWhole();
     void markLabelIsNotRepaintedForTheTextItShows();
+    void designColoursWhateverTheTheme_data();
+    void designColoursWhateverTheTheme();
     void busyCursorIsSetOnceAndRestored();
     void layoutMovesRulerFramesAndTransportStrip();
     void keyPreviewSeesKeysWithoutTakingThem();
     void captionBoxHoldsOneLineThatFits_data();
     void captionBoxHoldsOneLineThatFits();
     void keyPreviewReportsFunctionKeysWithModifiers();
+    void spacePausesUnlessTheFocusedControlTakesIt_data();
+    void spacePausesUnlessTheFocusedControlTakesIt();
     void enterGoesToTheDefaultButton_data();
     void enterGoesToTheDefaultButton();
     void enterDoesNothingWhileTheDefaultButtonIsDisabled();
@@ -131,7 +139,8 @@ private Q_SLOTS:
     void releaseOnTheFreeSurfaceOnly();
     void captionBoxReportsFocusChanges();
     void listSelectionFollowsTheModelBothWays();
-    void doubleClickSelectsTheEntryFirst();
+    void leftDoubleClickSelectsAndPlaysTheEntry_data();
+    void leftDoubleClickSelectsAndPlaysTheEntry();
     void accessKeysPressTheListButtons();
     void stayOnTopKeepsPlaceAndVisibility();
     void askYesNoIsAQuestionWithYesAndNo();
@@ -203,8 +212,9 @@ void TestMainWindow::tabOrderFollowsTheDesign()
     MainWindow w;
     Place(w, true);
     ShowActive(w);
-    const QStringList order{u"Ruler"_s, u"EDLCaption"_s, u"EDL"_s, u"butStore"_s,
-                            u"butPlay"_s, u"butDelete"_s, u"butClear"_s};
+    // The design's order, with the two strips after the ruler, as they stand.
+    const QStringList order{u"Ruler"_s, u"MoreButtons"_s, u"Buttons"_s, u"EDLCaption"_s, u"EDL"_s,
+                            u"butStore"_s, u"butPlay"_s, u"butDelete"_s, u"butClear"_s};
     w.findChild<QWidget*>(u"Ruler"_s)->setFocus(Qt::TabFocusReason);
     QStringList seen;
     for (int i = 0; i < order.size(); ++i) {
@@ -214,11 +224,15 @@ void TestMainWindow::tabOrderFollowsTheDesign()
     QCOMPARE(seen, order);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"Ruler"_s); // round again
 
-    // Compact, with the list controls disabled, Tab never leaves the ruler.
+    // Compact, with the list controls disabled, Tab goes round the ruler and the strips.
     w.SetEditControlsEnabled(false);
     w.findChild<QWidget*>(u"Ruler"_s)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), u"Ruler"_s);
+    seen.clear();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, (QStringList{u"MoreButtons"_s, u"Buttons"_s, u"Ruler"_s, u"MoreButtons"_s}));
 }
 
 void TestMainWindow::compactHeightEndsAtTheEtchedRule()
@@ -278,6 +292,109 @@ void TestMainWindow::restoringFromMinimisedAnnouncesAResize()
     w.showNormal();
     QTRY_VERIFY(!w.IsMinimised());
     QVERIFY(resized.size() >= 1);
+}
+
+void TestMainWindow::heightIsFixedForEachLayout()
+{
+    MainWindow w;
+    for (bool expanded : {false, true, false}) {
+        Place(w, expanded);
+        ShowActive(w);
+        QCOMPARE(w.minimumHeight(), w.height());
+        QCOMPARE(w.maximumHeight(), w.height());
+        QCOMPARE(w.WindowRect().height(), expanded ? ExpandedHeight : CompactHeight);
+        // The width stays the user's, down to the layout's minimum.
+        QCOMPARE(w.maximumWidth(), QWIDGETSIZE_MAX);
+        QCOMPARE(w.minimumWidth() + w.frameGeometry().width() - w.width(), MinimumWidth / 15);
+    }
+}
+
+void TestMainWindow::forcedMaximiseIsUndoneAndNeverReported()
+{
+    MainWindow w;
+    Place(w, false);
+    ShowActive(w);
+    const QRect before = w.WindowRect();
+    QList<QRect> reported;
+    connect(&w, &MainWindow::Resized, this, [&] { reported.append(w.WindowRect()); });
+    QTimer watch;
+    QList<QRect> seen;
+    connect(&watch, &QTimer::timeout, this, [&] { seen.append(w.WindowRect()); });
+    watch.start(5);
+    // As a window manager that maximises the window although it offers no maximise.
+    w.setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.WindowRect(), before);
+    QTest::qWait(400);
+    watch.stop();
+    QCOMPARE(w.WindowRect(), before);
+    QVERIFY(!seen.isEmpty());
+    for (const QRect& r : seen)
+        QCOMPARE(r, before);
+    for (const QRect& r : reported)
+        QCOMPARE(r, before);
+}
+
+void TestMainWindow::designColoursWhateverTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void TestMainWindow::designColoursWhateverTheTheme()
+{
+    QFETCH(bool, dark);
+    // A dark scheme as qt6ct's darker one sets it: light text on dark grey.
+    QPalette theme = QApplication::palette();
+    if (dark) {
+        const QColor ground(0x35, 0x35, 0x35), text(0xE0, 0xE0, 0xE0);
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::AlternateBase})
+            theme.setColor(role, role == QPalette::Base ? ground.darker(130) : ground);
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            theme.setColor(role, text);
+        theme.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    }
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(theme);
+    EditList list;
+    list.Add(u"[01] 00:05.0 - [01] 00:08.0      a"_s);
+    MainWindow w;
+    w.SetEditList(&list);
+    Place(w, true);
+    w.SetMarkLabel(u"[01] 00:05.0 - [01] 00:08.0"_s);
+    ShowActive(w);
+    list.Select(0);
+
+    const QPalette design = DesignPalette();
+    for (const QString& name : EditControls + QStringList{u"EDLTimes"_s, u"Ruler"_s, u"Buttons"_s}) {
+        const QPalette used = w.findChild<QWidget*>(name)->palette();
+        for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                          QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+            QVERIFY2(used.color(QPalette::Active, role) == design.color(role),
+                     qPrintable(u"%1, role %2: %3"_s.arg(name).arg(int(role)).arg(used.color(role).name())));
+    }
+
+    // As drawn: dark text on the grey, never light; the ruler's ground white.
+    const QImage shot = w.grab().toImage();
+    const auto count = [&shot](const QRect& r, auto test) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(qGray(shot.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto darkInk = [](int g) { return g < 64; };
+    const auto lightInk = [](int g) { return g > 230; };
+    const QRect label = w.findChild<QWidget*>(u"EDLTimes"_s)->geometry();
+    QVERIFY(count(label, darkInk) > 20);
+    QCOMPARE(count(label, lightInk), 0);
+    const QRect store = w.findChild<QWidget*>(u"butStore"_s)->geometry().adjusted(4, 4, -4, -4);
+    QVERIFY(count(store, darkInk) > 5);
+    const QRect ruler = w.findChild<QWidget*>(u"Ruler"_s)->geometry();
+    QCOMPARE(shot.pixel(ruler.left() + 3, ruler.top() + 3), qRgb(0xFF, 0xFF, 0xFF));
+    SaveShot(w, dark ? u"dark-theme"_s : u"light-theme"_s);
+    QApplication::setPalette(saved);
 }
 
 void TestMainWindow::markLabelShowsBothMarksWhole()
@@ -413,6 +530,62 @@ void TestMainWindow::keyPreviewSeesKeysWithoutTakingThem()
     QTest::keyClick(list, Qt::Key_3);
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys[0], (QVariantList{51, 0}));
+}
+
+void TestMainWindow::spacePausesUnlessTheFocusedControlTakesIt_data()
+{
+    QTest::addColumn<QString>("focus"); // a control's name, or empty for none
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("transportCell"); // the cell pressed, -1 for none
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("ruler, compact") << u"Ruler"_s << false << none << 3;
+    QTest::newRow("nothing focused") << QString() << false << none << 3;
+    QTest::newRow("the list") << u"EDL"_s << true << none << 3;
+    QTest::newRow("the other strip") << u"MoreButtons"_s << false << none << -1;
+    QTest::newRow("the transport strip presses its own cell") << u"Buttons"_s << false << none << 0;
+    QTest::newRow("caption box types it") << u"EDLCaption"_s << true << none << -1;
+    QTest::newRow("a push button is pressed") << u"butClear"_s << true << none << -1;
+    QTest::newRow("Shift+Space still pauses") << u"Ruler"_s << false
+                                              << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3;
+    QTest::newRow("Ctrl+Space does not") << u"Ruler"_s << false
+                                         << Qt::KeyboardModifiers(Qt::ControlModifier) << -1;
+}
+
+void TestMainWindow::spacePausesUnlessTheFocusedControlTakesIt()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, expanded);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, transportCell);
+    EditList list;
+    MainWindow w;
+    w.SetEditList(&list);
+    Place(w, expanded);
+    ShowActive(w);
+    QWidget* target = &w;
+    if (focus.isEmpty()) {
+        if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+    } else {
+        target = w.findChild<QWidget*>(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+    }
+    QSignalSpy transport(&w, &MainWindow::ButtonsPressed);
+    QSignalSpy more(&w, &MainWindow::MoreButtonsPressed);
+    QSignalSpy cleared(&w, &MainWindow::ClearClicked);
+    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    QTest::keyClick(target, Qt::Key_Space, modifiers);
+    QVERIFY(!keys.isEmpty()); // seen first, as every key is
+    QCOMPARE(keys.last()[0].toInt(), 32);
+    QCOMPARE(transport.size(), transportCell < 0 ? 0 : 1);
+    if (transportCell >= 0)
+        QCOMPARE(int(std::floor(7 * transport[0][2].toDouble() / transport[0][3].toDouble())), transportCell);
+    QCOMPARE(more.size(), focus == u"MoreButtons"_s ? 1 : 0);
+    QCOMPARE(cleared.size(), focus == u"butClear"_s ? 1 : 0);
+    if (focus == u"EDLCaption"_s)
+        QCOMPARE(w.CaptionBoxText(), u" "_s);
 }
 
 void TestMainWindow::keyPreviewReportsFunctionKeysWithModifiers()
@@ -594,8 +767,19 @@ void TestMainWindow::listSelectionFollowsTheModelBothWays()
     QVERIFY(view->selectionModel()->selectedRows().isEmpty());
 }
 
-void TestMainWindow::doubleClickSelectsTheEntryFirst()
+void TestMainWindow::leftDoubleClickSelectsAndPlaysTheEntry_data()
 {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void TestMainWindow::leftDoubleClickSelectsAndPlaysTheEntry()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, plays);
     EditList list;
     list.Add(u"[01] 00:05.0 - [01] 00:08.0      a"_s);
     list.Add(u"[01] 00:10.0 - [01] 00:20.0      b"_s);
@@ -606,13 +790,16 @@ void TestMainWindow::doubleClickSelectsTheEntryFirst()
     auto* view = w.findChild<QListView*>(u"EDL"_s);
     int selectedWhenReported = -2;
     connect(&w, &MainWindow::EntryDoubleClicked, this, [&] { selectedWhenReported = list.SelectedIndex(); });
+    QSignalSpy reported(&w, &MainWindow::EntryDoubleClicked);
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
     // The press that starts a double click comes first, as from a real mouse.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseClick(view->viewport(), button, {}, second);
     list.Select(-1); // the core may have moved the selection meanwhile
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, second);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
-    QCOMPARE(selectedWhenReported, 1);
+    QTest::mousePress(view->viewport(), button, {}, second);
+    QTest::mouseDClick(view->viewport(), button, {}, second);
+    QCOMPARE(reported.size(), plays ? 1 : 0);
+    if (plays)
+        QCOMPARE(selectedWhenReported, 1);
 }
 
 void TestMainWindow::accessKeysPressTheListButtons()
@@ -699,7 +886,11 @@ void TestMainWindow::droppedFileIsReported()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(100, 40), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
-    QCOMPARE(dropped.size(), 1);
+    QVERIFY(drop.isAccepted());
+    // Reported only after the drop has returned to the one who dropped: what it leads to may
+    // ask a question or show a message.
+    QCOMPARE(dropped.size(), 0);
+    QTRY_COMPARE(dropped.size(), 1);
     QCOMPARE(dropped[0][0].toString(), u"/tmp/some disc.cue"_s);
 
     // A web address is no disc.

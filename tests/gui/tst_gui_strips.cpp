@@ -1,9 +1,15 @@
 // The picture strips and the icon: what they look like at one and two device pixels per pixel,
 // and how a press is reported.
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <cmath>
 
 #include "forms/gui/AppIcon.h"
 #include "forms/gui/ButtonStrip.h"
@@ -50,6 +56,10 @@ private Q_SLOTS:
     void pressReportsTwipsOfTheStrip_data();
     void pressReportsTwipsOfTheStrip();
     void pictureDoesNotChangeOnPress();
+    void everyCellSaysWhatItDoes_data();
+    void everyCellSaysWhatItDoes();
+    void keyboardChoosesAndPressesCells();
+    void aClickGivesNoFocus();
     void iconIsADiscWithAnArrowOnTransparentGround();
 };
 
@@ -208,6 +218,122 @@ void TestStrips::pictureDoesNotChangeOnPress()
     QCOMPARE(strip.grab().toImage(), before);
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(strip.grab().toImage(), before);
+}
+
+void TestStrips::everyCellSaysWhatItDoes_data()
+{
+    QTest::addColumn<ButtonStrip::Kind>("kind");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("caption");
+    const auto t = ButtonStrip::Kind::Transport;
+    const QStringList transport{u"PLAY"_s, u"JUMP"_s, u"LOOP"_s, u"PAUSE"_s,
+                                u"SKIP back"_s, u"SKIP forward"_s, u"EJECT"_s};
+    for (int i = 0; i < transport.size(); ++i)
+        QTest::addRow("Buttons %d", i) << t << i << transport[i];
+    const QStringList more{u"HELP"_s, u"ZOOM"_s, u"EDIT"_s};
+    for (int i = 0; i < more.size(); ++i)
+        QTest::addRow("MoreButtons %d", i) << ButtonStrip::Kind::More << i << more[i];
+}
+
+void TestStrips::everyCellSaysWhatItDoes()
+{
+    QFETCH(ButtonStrip::Kind, kind);
+    QFETCH(int, cell);
+    QFETCH(QString, caption);
+    const QString text = ButtonStrip::CellText(kind, cell);
+    QVERIFY2(text.startsWith(caption + u": "_s) && text.size() > caption.size() + 10, qPrintable(text));
+    if (caption == u"JUMP"_s)
+        QCOMPARE(text, u"JUMP: back 3 s; right button 6 s, middle 12 s"_s);
+
+    ButtonStrip strip(kind);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    // The tooltip of the cell under the pointer.
+    const QPoint at = strip.CellRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
+    QApplication::sendEvent(&strip, &help);
+    QTRY_COMPARE(QToolTip::text(), text);
+    QToolTip::hideText();
+
+    // The same words for assistive tools, on a button that can be pressed.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&strip);
+    QVERIFY(iface);
+    QCOMPARE(iface->childCount(), ButtonStrip::CellCount(kind));
+    QAccessibleInterface* button = iface->child(cell);
+    QVERIFY(button);
+    QCOMPARE(button->text(QAccessible::Name), text);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->parent(), iface);
+    QCOMPARE(iface->indexOfChild(button), cell);
+    QCOMPARE(button->rect().center(), strip.mapToGlobal(at));
+    QCOMPARE(iface->childAt(button->rect().center().x(), button->rect().center().y()), button);
+    QSignalSpy pressed(&strip, &ButtonStrip::Pressed);
+    QVERIFY(button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed.size(), 1);
+    const int cells = ButtonStrip::CellCount(kind);
+    // The cell the core makes of the press (equal shares of the strip's width).
+    QCOMPARE(int(std::floor(cells * pressed[0][2].toDouble() / pressed[0][3].toDouble())), cell);
+}
+
+void TestStrips::keyboardChoosesAndPressesCells()
+{
+    ButtonStrip strip(ButtonStrip::Kind::Transport);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    strip.setFocus(Qt::TabFocusReason);
+    QVERIFY(strip.hasFocus());
+    QSignalSpy pressed(&strip, &ButtonStrip::Pressed);
+    const auto pressedCell = [&pressed](int n) {
+        return int(std::floor(7 * pressed[n][2].toDouble() / pressed[n][3].toDouble()));
+    };
+    const QImage unfocused = [&] {
+        strip.clearFocus();
+        const QImage image = strip.grab().toImage();
+        strip.setFocus(Qt::TabFocusReason);
+        return image;
+    }();
+    // The keyboard's cell is framed while the strip has the focus.
+    QVERIFY(strip.grab().toImage() != unfocused);
+
+    QTest::keyClick(&strip, Qt::Key_Left); // nothing before the first cell
+    QCOMPARE(strip.CurrentCell(), 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&strip, Qt::Key_Right);
+    QCOMPARE(strip.CurrentCell(), 3);
+    QTest::keyClick(&strip, Qt::Key_Space);
+    QTest::keyClick(&strip, Qt::Key_End);
+    QTest::keyClick(&strip, Qt::Key_Right); // nothing after the last
+    QTest::keyClick(&strip, Qt::Key_Return);
+    QTest::keyClick(&strip, Qt::Key_Home);
+    QTest::keyClick(&strip, Qt::Key_Enter, Qt::ShiftModifier);
+    QCOMPARE(pressed.size(), 3);
+    QCOMPARE(pressedCell(0), 3);
+    QCOMPARE(pressedCell(1), 6);
+    QCOMPARE(pressedCell(2), 0);
+    for (int n = 0; n < 3; ++n)
+        QCOMPARE(pressed[n][0].toInt(), 1); // as the left button
+    QCOMPARE(pressed[2][1].toInt(), 1);     // Shift held
+    // A held key presses once.
+    QTest::keyPress(&strip, Qt::Key_Space);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s, true);
+    QApplication::sendEvent(&strip, &repeat);
+    QTest::keyRelease(&strip, Qt::Key_Space);
+    QCOMPARE(pressed.size(), 4);
+}
+
+void TestStrips::aClickGivesNoFocus()
+{
+    QWidget window;
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* strip = new ButtonStrip(ButtonStrip::Kind::More, &window);
+    strip->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(other->hasFocus());
 }
 
 void TestStrips::iconIsADiscWithAnArrowOnTransparentGround()

@@ -150,21 +150,29 @@ void DiscDrive::InsertDisc(std::unique_ptr<DiscSource> disc)
     Install(std::move(disc));
 }
 
-bool DiscDrive::ChangeDisc(const QString& source)
+bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
+    // A file opens quickly (headers only), so it is opened before the disc in the drive goes:
+    // one that cannot be opened changes nothing, and the one who asked is told why. A drive is
+    // read on a worker thread once the disc is out.
+    const bool drivePath = m_access.IsDrive(source);
+    OpenedDisc opened;
+    if (!drivePath) {
+        opened = OpenDisc(source);
+        if (!opened.Source) {
+            m_lastError = opened.Error;
+            Warn(m_lastError);
+            return false;
+        }
+    }
+    if (leaving)
+        leaving();
     TakeOut();
     m_discPath = source;
-    m_drivePath = m_access.IsDrive(source);
+    m_drivePath = drivePath;
     if (m_drivePath) {
         ReadInBackground(source, ChangeGapMs, false);
         return true;
-    }
-    // A file opens quickly (headers only), so its verdict is given now, to the one who asked.
-    OpenedDisc opened = OpenDisc(source);
-    if (!opened.Source) {
-        m_lastError = opened.Error;
-        Warn(m_lastError);
-        return false;
     }
     m_incoming = std::make_shared<PendingDisc>();
     m_incoming->Done = true;
@@ -175,8 +183,15 @@ bool DiscDrive::ChangeDisc(const QString& source)
     return true;
 }
 
+void DiscDrive::NoteWhereTheDiscLeft()
+{
+    if (DiscIn())
+        m_leftAt = MsOfFrame(m_engine->Position());
+}
+
 void DiscDrive::TakeOut()
 {
+    NoteWhereTheDiscLeft();
     m_engine->SetDisc(nullptr, 0);
     m_disc.reset();
     m_incoming.reset();
@@ -322,6 +337,8 @@ void DiscDrive::Eject()
     }
     // An image has no tray: the door opens and shuts on the same disc, which is back at the
     // start of track 1.
+    if (!m_doorOpen)
+        NoteWhereTheDiscLeft();
     m_doorOpen = !m_doorOpen;
     m_paused = false;
     m_engine->MoveTo(FirstTrackStart());
@@ -359,6 +376,8 @@ void DiscDrive::MoveTray()
 void DiscDrive::TrayMoved(bool opened)
 {
     m_paused = false;
+    if (opened)
+        NoteWhereTheDiscLeft();
     m_doorOpen = opened;
     if (opened) {
         m_engine->SetDisc(nullptr, 0);
@@ -383,7 +402,7 @@ int DiscDrive::Mode() const
 
 TimeMs DiscDrive::Position() const
 {
-    return DiscIn() ? MsOfFrame(m_engine->Position()) : 0;
+    return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
 }
 
 TimeMs DiscDrive::Length() const

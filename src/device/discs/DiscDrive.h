@@ -71,7 +71,7 @@ public:
     int Tracks() const override;
     void SetTrack(int track) override { m_track = track; }
     TimeMs TrackPosition() const override;
-    bool ChangeDisc(const QString& source) override;
+    bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     QString LastError() const override { return m_lastError; }
 
 protected:
@@ -79,6 +79,7 @@ protected:
 
 private:
     bool DiscIn() const { return m_disc && !m_doorOpen; }
+    void NoteWhereTheDiscLeft();
     DiscFrame FirstTrackStart() const;
     void TakeOut();
     void Install(std::shared_ptr<DiscSource> disc);
@@ -100,6 +101,9 @@ private:
     double m_to = 0;
     int m_track = 1;
     QString m_lastError;
+    // Where the disc was when it went (door opened, disc changed): what a drive still reports
+    // until another disc is in, so the status pass that finds the door open shows it.
+    TimeMs m_leftAt = 0;
     std::shared_ptr<PendingDisc> m_incoming;
     QElapsedTimer m_incomingClock;
     int m_incomingGapMs = 0;

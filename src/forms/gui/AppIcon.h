@@ -5,7 +5,13 @@
 #include <QIcon>
 #include <QImage>
 
+class QPainter;
+
 namespace tw {
+
+// Paints the icon into the square from the painter's origin to (sizePx, sizePx); the scalable
+// icon file and every picture of the icon are this one drawing.
+void PaintApplicationIcon(QPainter& painter, double sizePx);
 
 // One square picture of the icon, sizePx pixels wide.
 QImage ApplicationIconImage(int sizePx);

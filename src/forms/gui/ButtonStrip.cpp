@@ -1,14 +1,20 @@
 #include "forms/gui/ButtonStrip.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPolygonF>
+#include <QToolTip>
 
 #include "input/KeyCodes.h"
 #include "types/Twips.h"
@@ -180,13 +186,201 @@ void PaintSkipCaption(QPainter& p, int height)
     Pixels(p, right - 1, row - 3, 1, 3, Caption);
 }
 
+// What assistive tools see of a strip: a tool bar of push buttons, one per cell, each with its
+// name, its place on the screen and a press action.
+class StripCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    StripCellAccessible(ButtonStrip* strip, int cell) : m_strip(strip), m_cell(cell) { }
+
+    bool isValid() const override { return m_strip; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_strip ? m_strip->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return m_strip ? QAccessible::queryAccessibleInterface(m_strip) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_strip || t != QAccessible::Name)
+            return {};
+        return ButtonStrip::CellText(m_strip->StripKind(), m_cell);
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!m_strip)
+            return {};
+        const QRect r = m_strip->CellRect(m_cell);
+        return QRect(m_strip->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = m_strip && m_strip->hasFocus() && m_strip->CurrentCell() == m_cell;
+        state.invisible = !m_strip || !m_strip->isVisible();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (m_strip && name == pressAction())
+            m_strip->PressCell(m_cell);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<ButtonStrip> m_strip;
+    int m_cell;
+};
+
+class StripAccessible : public QAccessibleWidget {
+public:
+    explicit StripAccessible(ButtonStrip* strip) : QAccessibleWidget(strip, QAccessible::ToolBar)
+    {
+        for (int i = 0; i < ButtonStrip::CellCount(strip->StripKind()); ++i)
+            m_cells.append(QAccessible::registerAccessibleInterface(new StripCellAccessible(strip, i)));
+    }
+    ~StripAccessible() override
+    {
+        for (QAccessible::Id id : m_cells)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(m_cells.size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < m_cells.size() ? QAccessible::accessibleInterface(m_cells[index])
+                                                    : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < m_cells.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_cells[i]) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const auto* strip = static_cast<const ButtonStrip*>(widget());
+        return child(strip->CellAt(strip->mapFromGlobal(QPoint(x, y)).x()));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const auto* strip = static_cast<const ButtonStrip*>(widget());
+        return strip->hasFocus() ? child(strip->CurrentCell()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto* strip = static_cast<const ButtonStrip*>(widget());
+        return strip->StripKind() == ButtonStrip::Kind::Transport ? u"Transport"_s
+                                                                  : u"Help, zoom and edit"_s;
+    }
+
+private:
+    QList<QAccessible::Id> m_cells;
+};
+
+QAccessibleInterface* StripAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(ButtonStrip::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new StripAccessible(static_cast<ButtonStrip*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 ButtonStrip::ButtonStrip(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(StripAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFixedSize(PictureSize(kind));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never taken by a click: the design's strips take no focus from the
+    // mouse, so typing in the caption box goes on after a press.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QString ButtonStrip::CellText(Kind kind, int cell)
+{
+    static const std::array<QString, 7> transport{
+        u"PLAY: play from here to the end of the disc"_s,
+        u"JUMP: back 3 s; right button 6 s, middle 12 s"_s,
+        u"LOOP: play from the start mark to here, over and over"_s,
+        u"PAUSE: pause, or play on (Space)"_s,
+        u"SKIP back: to the start of this track, or of the one before"_s,
+        u"SKIP forward: to the start of the next track"_s,
+        u"EJECT: open the drive, or close it again"_s,
+    };
+    static const std::array<QString, 3> more{
+        u"HELP: open the help document"_s,
+        u"ZOOM: show only the playing track, or the whole disc again"_s,
+        u"EDIT: show or hide the edit list"_s,
+    };
+    if (cell < 0 || cell >= CellCount(kind))
+        return {};
+    return kind == Kind::Transport ? transport[size_t(cell)] : more[size_t(cell)];
+}
+
+int ButtonStrip::CellAt(double x) const
+{
+    // The core's own mapping (equal shares of the strip's width), so a keyboard press, a
+    // tooltip and a mouse press agree on the cell.
+    const int cells = CellCount(m_kind);
+    if (width() <= 0 || x < 0)
+        return -1;
+    const int cell = int(std::floor(cells * x / width()));
+    return cell < cells ? cell : -1;
+}
+
+QRect ButtonStrip::CellRect(int cell) const
+{
+    return QRect(cell * Pitch, 0, FaceWidth, height());
+}
+
+void ButtonStrip::PressCell(int cell, int shift)
+{
+    if (cell < 0 || cell >= CellCount(m_kind))
+        return;
+    const double widthTwips = double(width() * TwipsPerPixel);
+    Q_EMIT Pressed(1, shift, (cell + 0.5) * widthTwips / CellCount(m_kind), widthTwips);
+}
+
+void ButtonStrip::SetCurrentCell(int cell)
+{
+    cell = std::clamp(cell, 0, CellCount(m_kind) - 1);
+    if (cell == m_current)
+        return;
+    m_current = cell;
+    update();
+    AnnounceCurrentCell();
+}
+
+void ButtonStrip::AnnounceCurrentCell()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_current);
+    QAccessible::updateAccessibility(&focus);
 }
 
 QSize ButtonStrip::PictureSize(Kind kind)
@@ -222,10 +416,67 @@ void ButtonStrip::PaintPicture(QPainter& p, Kind kind)
     p.restore();
 }
 
+bool ButtonStrip::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int cell = CellAt(help->pos().x());
+        if (cell < 0) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), CellText(m_kind, cell), this, CellRect(cell));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ButtonStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintPicture(painter, m_kind);
+    if (hasFocus()) {
+        // The keyboard's cell: a dotted frame just inside its face.
+        const QRect face = CellRect(m_current);
+        QPen dots(Qt::black, 1, Qt::DotLine);
+        painter.setPen(dots);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(face.left() + 3.5, 3.5, FaceWidth - 8, FaceHeight - 8));
+    }
+}
+
+void ButtonStrip::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: SetCurrentCell(m_current - 1); break;
+    case Qt::Key_Right: SetCurrentCell(m_current + 1); break;
+    case Qt::Key_Home: SetCurrentCell(0); break;
+    case Qt::Key_End: SetCurrentCell(CellCount(m_kind) - 1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            PressCell(m_current, ShiftState(event->modifiers()));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ButtonStrip::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    AnnounceCurrentCell();
+}
+
+void ButtonStrip::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ButtonStrip::mousePressEvent(QMouseEvent* event)

@@ -1,8 +1,20 @@
 #include "forms/gui/EditListView.h"
 
+#include <QMouseEvent>
+
 namespace tw {
 
 EditListView::EditListView(QWidget* parent) : QListView(parent) { }
+
+void EditListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of another button's double click is one more press of that button.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
 
 void EditListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
@@ -80,6 +82,40 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 
 } // namespace
 
+// The design's colours, every role of them: the grey of the window and of the picture strips,
+// black text, white ground for the ruler, the caption box and the list, the dark blue of a
+// selection. A desktop theme's colours are never mixed in: a dark theme's light text would
+// stand on the grey, and its dark ground behind the ruler's black. The help window, the boxes
+// and the popup menu are windows of their own and follow the theme whole.
+QPalette DesignPalette()
+{
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor white(0xFF, 0xFF, 0xFF);
+    QPalette p;
+    const struct {
+        QPalette::ColorRole role;
+        QColor colour;
+    } roles[] = {
+        {QPalette::Window, WindowGrey},       {QPalette::WindowText, black},
+        {QPalette::Button, WindowGrey},       {QPalette::ButtonText, black},
+        {QPalette::Base, white},              {QPalette::AlternateBase, white},
+        {QPalette::Text, black},              {QPalette::BrightText, white},
+        {QPalette::Light, white},             {QPalette::Midlight, EtchLight},
+        {QPalette::Mid, QColor(0xA0, 0xA0, 0xA0)}, {QPalette::Dark, DarkGrey},
+        {QPalette::Shadow, black},            {QPalette::Highlight, QColor(0x00, 0x00, 0x80)},
+        {QPalette::HighlightedText, white},   {QPalette::PlaceholderText, DarkGrey},
+        {QPalette::Link, QColor(0x00, 0x00, 0xFF)}, {QPalette::LinkVisited, QColor(0x80, 0x00, 0x80)},
+        {QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1)}, {QPalette::ToolTipText, black},
+    };
+    for (const auto& r : roles)
+        p.setColor(r.role, r.colour);
+    // Disabled controls show grey text, as the design's do.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, DarkGrey);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, DarkGrey);
+    return p;
+}
+
 namespace {
 
 // The caption box's text is the caption Store stores. A line break typed or pasted becomes a
@@ -125,12 +161,15 @@ MainWindow::MainWindow(QWidget* parent)
     font.setPointSizeF(8.25);
     setFont(font);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, WindowGrey);
-    colours.setColor(QPalette::Button, WindowGrey);
-    setPalette(colours);
+    setPalette(DesignPalette());
     setAutoFillBackground(true);
     setAcceptDrops(true);
+
+    // How long the window manager's answers to an undone maximise are let pass.
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(250);
+    connect(m_settle, &QTimer::timeout, this, &MainWindow::PutBackNormalGeometry);
 
     BuildControls();
     // The design client rectangle; start-up sets the real place and the compact height.
@@ -204,7 +243,11 @@ void MainWindow::BuildControls()
     connect(m_butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
     connect(m_butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
 
-    setTabOrder(m_ruler, m_captionBox);
+    // The strips come after the ruler, left to right as they stand; the design's order goes on
+    // from there.
+    setTabOrder(m_ruler, m_moreButtons);
+    setTabOrder(m_moreButtons, m_buttons);
+    setTabOrder(m_buttons, m_captionBox);
     setTabOrder(m_captionBox, m_list);
     setTabOrder(m_list, m_butStore);
     setTabOrder(m_butStore, m_butPlay);
@@ -360,11 +403,43 @@ int MainWindow::VerticalFrameTwips() const
     return std::max(reported, FrameAllowanceTwips);
 }
 
-QRect MainWindow::WindowRect() const
+QRect MainWindow::OuterTwips() const
 {
     const QRect outer = frameGeometry();
     return {outer.x() * TwipsPerPixel, outer.y() * TwipsPerPixel, outer.width() * TwipsPerPixel,
             height() * TwipsPerPixel + VerticalFrameTwips()};
+}
+
+QRect MainWindow::WindowRect() const
+{
+    if (Unsettled() && m_normalTwips)
+        return *m_normalTwips;
+    return OuterTwips();
+}
+
+bool MainWindow::IsStretched() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+bool MainWindow::Unsettled() const
+{
+    return IsStretched() || m_settle->isActive();
+}
+
+void MainWindow::PutBackNormalGeometry()
+{
+    if (IsStretched())
+        return; // still held maximised: the next state change tries again
+    if (m_normalTwips)
+        SetWindowRect(*m_normalTwips);
+    Q_EMIT Resized();
+}
+
+void MainWindow::NoteNormalGeometry()
+{
+    if (isVisible() && !Unsettled() && !isMinimized())
+        m_normalTwips = OuterTwips();
 }
 
 void MainWindow::SetWindowRect(const QRect& twips)
@@ -382,7 +457,18 @@ void MainWindow::SetWindowSize(const QSize& twips)
         : QPoint(frameGeometry().x() * TwipsPerPixel, frameGeometry().y() * TwipsPerPixel);
     m_requestedTwips = QRect(at, twips);
     m_frameUsed = FrameMargins();
-    const QSize client = ClientSizeFor(twips);
+    ResizeClient(ClientSizeFor(twips));
+}
+
+void MainWindow::ResizeClient(const QSize& client)
+{
+    const int frameWidthPx = m_frameUsed.left() + m_frameUsed.right();
+    const QSize minimum(std::max(1, Px(MinimumWidth) - frameWidthPx), client.height());
+    const QSize maximum(QWIDGETSIZE_MAX, client.height());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (maximumSize() != maximum)
+        setMaximumSize(maximum);
     if (size() != client)
         resize(client);
 }
@@ -400,8 +486,7 @@ void MainWindow::ApplyWindowRect(const QRect& twips)
     const QSize client = ClientSizeFor(twips.size());
     // move() places the outer frame of a window, resize() sizes its client area.
     move(Px(twips.x()), Px(twips.y()));
-    if (size() != client)
-        resize(client);
+    ResizeClient(client);
 }
 
 QSize MainWindow::ScreenSize() const
@@ -513,6 +598,16 @@ bool MainWindow::PreviewKey(QWidget* receiver, QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     Q_EMIT KeyDown(VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers));
 
+    // Space plays and pauses, as in any player, wherever it is not the focused control's own:
+    // the caption box types it, a push button and a strip cell are pressed by it.
+    if (event->key() == Qt::Key_Space && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        && focused != m_captionBox && !qobject_cast<QAbstractButton*>(focused)
+        && !qobject_cast<ButtonStrip*>(focused)) {
+        if (!event->isAutoRepeat())
+            m_buttons->PressCell(ButtonStrip::PauseCell, ShiftState(modifiers));
+        return true;
+    }
+
     // Enter belongs to the window's default button; QPushButton only honours that in dialogs.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
@@ -575,14 +670,31 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A forced maximise is being undone (changeEvent): its sizes are nothing to lay out for.
+    if (Unsettled()) {
+        if (m_settle->isActive())
+            m_settle->start();
+        return;
+    }
     ReapplyWhenFrameChanged();
     Q_EMIT Resized();
+    NoteNormalGeometry();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (Unsettled()) {
+        if (m_settle->isActive())
+            m_settle->start();
+        return;
+    }
     ReapplyWhenFrameChanged();
+    // Once the frame is known, the window is where the user put it: a frame that changes later
+    // (a maximise undone) re-applies the rectangle here, not where start-up put the window.
+    if (m_requestedTwips && FrameMargins() == m_frameUsed)
+        m_requestedTwips->moveTopLeft(OuterTwips().topLeft());
+    NoteNormalGeometry();
 }
 
 // The window manager reports its frame only once it has decorated the window; the requested
@@ -598,8 +710,12 @@ void MainWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         // The window offers no maximise; a window manager that maximises it all the same
-        // would fight the fixed heights, so the window goes back to its normal state.
-        if (isMaximized() || isFullScreen()) {
+        // would fight the fixed heights, so the window goes back to its normal state and to
+        // the place and size it had. The window manager's own answers (the maximised size,
+        // then its idea of the restored one) arrive after that, in no fixed order: they are
+        // let pass until they stop, and the rectangle is then put back once.
+        if (IsStretched()) {
+            m_settle->start();
             setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
             return;
         }
@@ -630,7 +746,11 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    Q_EMIT DiscDropped(urls.first().toLocalFile());
+    // What the drop leads to (a save question, a message) waits until the drop has finished:
+    // the program the file came from is not kept waiting on a box here.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { Q_EMIT DiscDropped(path); }, Qt::QueuedConnection);
 }
 
 } // namespace tw

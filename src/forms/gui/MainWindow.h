@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QMargins>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace tw {
 
@@ -25,6 +27,9 @@ class EditListView;
 class HelpWindow;
 class MenuTree;
 class RulerWidget;
+
+// The colours the window and all its controls are drawn in, whatever the desktop's theme.
+QPalette DesignPalette();
 
 class MainWindow : public QWidget, public WindowPort {
     Q_OBJECT
@@ -92,6 +97,7 @@ Q_SIGNALS:
     void MenuTOC();
     void MenuEDL();
     void MenuOnTop();
+    // A local file dropped on the window; sent once the drop itself has finished.
     void DiscDropped(const QString& path);
 
 protected:
@@ -112,6 +118,16 @@ private:
     QMargins FrameMargins() const;
     void ApplyWindowRect(const QRect& twips);
     QSize ClientSizeFor(const QSize& twips) const;
+    // Sizes the client area and fixes its height there: the user changes only the width, and no
+    // window manager offers maximise for a window that cannot grow in height.
+    void ResizeClient(const QSize& client);
+    QRect OuterTwips() const;
+    // Maximised or full screen: a state the window does not offer, forced by a window manager.
+    bool IsStretched() const;
+    // Stretched, or the window manager's answers to an undone maximise still coming in.
+    bool Unsettled() const;
+    void NoteNormalGeometry();
+    void PutBackNormalGeometry();
     // The frame's top and bottom in twips: as reported, but never less than the layout's allowance.
     int VerticalFrameTwips() const;
     void ReapplyWhenFrameChanged();
@@ -147,6 +163,10 @@ private:
     // worked out again so the stored outer size does not grow by the frame on every run.
     std::optional<QRect> m_requestedTwips;
     QMargins m_frameUsed;
+    // The outer rectangle last seen in the normal state: what a forced maximise is undone to,
+    // and what the window reports while one lasts, so that none is ever laid out or stored.
+    std::optional<QRect> m_normalTwips;
+    QTimer* m_settle = nullptr;
 };
 
 } // namespace tw

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace tw {
 
 class FakeWindow : public WindowPort {
@@ -30,6 +32,7 @@ public:
     QList<RulerOverlay> overlays;
     bool answerYes = true;
     QStringList questions; // "title|question"
+    std::function<void()> onAsk; // runs while a question is up
     QStringList errors;    // "title|text"
     QList<QPoint> popups;
     bool onTopChecked = false;
@@ -59,6 +62,8 @@ public:
     bool AskYesNo(const QString& title, const QString& question) override
     {
         questions.append(title + QLatin1Char('|') + question);
+        if (onAsk)
+            onAsk();
         return answerYes;
     }
     void ShowError(const QString& title, const QString& text) override

@@ -2,7 +2,8 @@
 // tree, so the desktop entry shows the same picture as the running window.
 //
 //   tonewell_render_icons OUTDIR NAME SIZE...
-//   writes OUTDIR/hicolor/<SIZE>x<SIZE>/apps/NAME.png for each SIZE
+//   writes OUTDIR/hicolor/<SIZE>x<SIZE>/apps/NAME.png for each SIZE and the same drawing as
+//   vectors in OUTDIR/hicolor/scalable/apps/NAME.svg
 
 #include "forms/gui/AppIcon.h"
 
@@ -11,9 +12,36 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgGenerator>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool WriteScalable(const QString& outDir, const QString& name)
+{
+    const QString dir = outDir + u"/hicolor/scalable/apps"_s;
+    if (!QDir().mkpath(dir))
+        return false;
+    // The drawing's own 32-unit square as the view box; the nominal size is the one the
+    // picture was designed at.
+    constexpr int Design = 32;
+    QSvgGenerator svg;
+    svg.setFileName(dir + u'/' + name + u".svg"_s);
+    svg.setSize(QSize(Design, Design));
+    svg.setViewBox(QRect(0, 0, Design, Design));
+    svg.setTitle(u"ToneWell"_s);
+    svg.setDescription(u"A silver compact disc with a curved arrow over it"_s);
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    tw::PaintApplicationIcon(painter, Design);
+    return painter.end();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,6 +68,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tonewell_render_icons: cannot write %s\n", qPrintable(file));
             return 1;
         }
+    }
+    if (!WriteScalable(outDir, name)) {
+        std::fprintf(stderr, "tonewell_render_icons: cannot write the scalable icon in %s\n",
+                     qPrintable(outDir));
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The program without a mouse: Space plays and pauses from the compact window; Tab reaches the
+# picture strips, Left and Right choose a cell and Space presses it (EDIT, then EJECT); in the
+# caption box Space is typed, on a focused push button it presses the button. A pointer resting
+# on a cell shows its tooltip. The design's keys stay as they were: Enter stores while a
+# caption is typed, digits type a track, and the list is offered for saving as the disc leaves.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$E2E_TMP/bin"
+cp "$TONEWELL" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n' >"$E2E_TMP/bin/tonewell.ini"
+
+e2e_start_desktop
+e2e_start_program # the demo disc
+e2e_wait_caption '^\[01\] 00:00$' 15
+xdotool windowactivate --sync "$E2E_WID"
+key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
+height() { xwininfo -id "$E2E_WID" | sed -n 's/^ *Height: *//p'; }
+
+# Space, with the focus wherever the window put it: play, then pause.
+key space
+e2e_wait_caption '^\[01\] 00:0[1-9]$' 5
+key space
+e2e_wait_caption ' - Paused$' 3
+paused=$(e2e_caption)
+sleep 1
+[[ "$(e2e_caption)" == "$paused" ]] || e2e_fail "Space did not pause: '$paused', then '$(e2e_caption)'"
+echo "Space: played and paused at '$paused'"
+
+# Tab from the ruler to the left strip; Right twice to EDIT; Space opens the edit list.
+compact=$(height)
+key Tab Right Right space
+sleep 0.5
+expanded=$(height)
+((expanded > compact + 100)) || e2e_fail "EDIT by keyboard did not expand the window ($compact -> $expanded px)"
+echo "EDIT by keyboard: $compact -> $expanded px high"
+
+# The caption box has the focus: Space is typed there, and Enter stores as designed.
+key a space b
+[[ "$(e2e_caption)" == "$paused" ]] || e2e_fail "Space in the caption box did more than type: '$(e2e_caption)'"
+key Return
+# Tab to the list: Space plays on from there.
+key Tab space
+e2e_wait_caption '^\[01\] 00:[0-9][0-9]$' 3
+echo "Space on the list: '$(e2e_caption)'"
+# On to Store: a focused push button answers Space itself, and the disc plays on.
+key Tab space
+sleep 1
+[[ "$(e2e_caption)" =~ ^\[01\]\ 00:[0-9][0-9]$ ]] || e2e_fail "Space on Store paused the disc: '$(e2e_caption)'"
+
+# A digit still types a track.
+key 3
+e2e_wait_caption '^\[03\] ' 3
+echo "digit 3: '$(e2e_caption)'"
+
+# A resting pointer shows a cell's tooltip: a window of the program's that was not there.
+before=$(xdotool search --onlyvisible --class tonewell 2>/dev/null | sort)
+width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
+xdotool mousemove --window "$E2E_WID" $((width - 25 - 5 * 34)) 40 # JUMP
+sleep 0.3
+xdotool mousemove --window "$E2E_WID" $((width - 25 - 5 * 34 + 2)) 41
+tip=""
+for _ in $(seq 30); do
+  tip=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class tonewell 2>/dev/null | sort) | head -n1)
+  [[ -n "$tip" ]] && break
+  sleep 0.1
+done
+[[ -n "$tip" ]] || e2e_fail "no tooltip over the JUMP cell"
+echo "tooltip window $tip: $(xwininfo -id "$tip" | sed -n 's/^ *Width: *//p') px wide"
+xdotool mousemove 5 700
+
+# Back through the caption box to the transport strip; End is EJECT; Space ejects, and the
+# departing disc's list (stored with Enter) is offered: Yes saves it.
+xdotool windowactivate --sync "$E2E_WID"
+key shift+Tab shift+Tab shift+Tab End space
+e2e_wait_caption '^No Disc$' 5
+echo "EJECT by keyboard: No Disc"
+box=""
+for _ in $(seq 30); do
+  box=$(xdotool search --onlyvisible --name '^CD Player$' 2>/dev/null | head -n1 || true)
+  [[ -n "$box" ]] && break
+  sleep 0.1
+done
+[[ -n "$box" ]] || e2e_fail "the departing disc's list was not offered"
+xdotool windowactivate --sync "$box" key Return
+sleep 0.5
+tr -d '\r' <"$E2E_TMP/bin/tonewell.ini" | grep -q '^[0-9]\{3\}=.* a b$' || e2e_fail "the entry typed with a space was not stored: $(cat "$E2E_TMP/bin/tonewell.ini")"
+
+xdotool windowactivate --sync "$E2E_WID" key alt+F4
+for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "the program did not close"
+echo PASS

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The window offers no maximise: its size hints fix the height of each layout, and where
+# openbox maximises it all the same (a double click on the title bar, its maximise button) the
+# window goes back to the place and size it had, to the pixel, also after the user has moved it.
+# What is stored at the end is that geometry, never a maximised one.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$E2E_TMP/bin"
+cp "$TONEWELL" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n' >"$E2E_TMP/bin/tonewell.ini"
+
+e2e_start_desktop
+e2e_start_program
+e2e_wait_caption '^\[01\] 00:00$' 15
+sleep 0.5
+
+# The outer frame, as the window manager has it.
+outer() {
+  local info frame fl fr ft fb x y w h
+  info=$(xwininfo -id "$E2E_WID")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info"); h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  frame=$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  IFS=', ' read -r fl fr ft fb <<<"$frame"
+  echo "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))"
+}
+
+# The height is fixed: minimum and maximum height are the window's height.
+hints=$(xprop -id "$E2E_WID" WM_NORMAL_HINTS)
+height=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Height: *//p')
+grep -q "minimum size: [0-9]* by $height\$" <<<"$hints" && grep -q "maximum size: [0-9]* by $height\$" <<<"$hints" \
+  || e2e_fail "the height is not fixed at $height: $hints"
+
+xdotool windowmove "$E2E_WID" 300 200
+sleep 0.7
+moved=$(outer)
+echo "moved: $moved"
+
+# Watches the window's state: openbox must really have maximised it for the test to mean anything.
+watch_state() {
+  xprop -spy -id "$E2E_WID" _NET_WM_STATE >"$E2E_TMP/state" 2>&1 &
+  WATCH=$!
+  E2E_PIDS+=($WATCH)
+}
+stop_watching() { kill "$WATCH" 2>/dev/null || true; wait "$WATCH" 2>/dev/null || true; }
+
+IFS='x+' read -r ow oh ox oy <<<"$moved"
+watch_state
+# A double click on the title bar, left of the title.
+xdotool mousemove $((ox + 60)) $((oy + 8))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+sleep 1.5
+stop_watching
+grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the double click did not maximise the window (nothing tested)"
+after=$(outer)
+echo "after the double click: $after"
+[[ "$after" == "$moved" ]] || e2e_fail "after a forced maximise the window is $after, was $moved"
+xprop -id "$E2E_WID" _NET_WM_STATE | grep -q MAXIMIZED && e2e_fail "the window stays maximised"
+
+# The maximise button: the middle of the three at the title bar's right end.
+watch_state
+xdotool mousemove $((ox + ow - 27)) $((oy + 9))
+sleep 0.3
+xdotool click 1
+sleep 1.5
+stop_watching
+grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the maximise button did not maximise the window (nothing tested)"
+after=$(outer)
+echo "after the maximise button: $after"
+[[ "$after" == "$moved" ]] || e2e_fail "after the maximise button the window is $after, was $moved"
+
+# A caption still follows the disc (the window was not left laid out for another width).
+e2e_wait_caption '^\[01\] 00:00$' 2
+xdotool windowactivate --sync "$E2E_WID" key alt+F4
+for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
+ini=$(tr -d '\r' <"$E2E_TMP/bin/tonewell.ini")
+echo "$ini"
+grep -qx "dX=$((ow * 15))" <<<"$ini" || e2e_fail "stored width is not the window's $((ow * 15))"
+x=$(sed -n 's/^X=//p' <<<"$ini"); y=$(sed -n 's/^Y=//p' <<<"$ini")
+[[ $x -eq $((ox * 15)) && $y -eq $((oy * 15)) ]] || e2e_fail "stored X=$x Y=$y, the window was at $((ox * 15)), $((oy * 15))"
+echo PASS
