@@ -5,6 +5,7 @@
 #include "player/Disc.h"
 #include "player/Editing.h"
 #include "player/Keys.h"
+#include "player/LabelFiles.h"
 #include "player/Layout.h"
 #include "player/Lifecycle.h"
 #include "player/Looping.h"
@@ -133,6 +134,16 @@ void Controller::MenuEDL()
 void Controller::MenuOnTop()
 {
     ToggleStayOnTop(m_p);
+}
+
+void Controller::MenuExportLabels()
+{
+    ExportEditList(m_p);
+}
+
+void Controller::MenuImportLabels()
+{
+    ImportEditList(m_p);
 }
 
 void Controller::DiscDropped(const QString& path)

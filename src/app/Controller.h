@@ -37,6 +37,8 @@ public Q_SLOTS:
     void MenuTOC();
     void MenuEDL();
     void MenuOnTop();
+    void MenuExportLabels();
+    void MenuImportLabels();
     void DiscDropped(const QString& path);
 
 private:

@@ -3,6 +3,7 @@
 #include "editlist/EditList.h"
 #include "editlist/Labels.h"
 #include "player/Player.h"
+#include "player/WindowPort.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,42 @@ LabelsImported ImportLabels(Player& p, const QByteArray& file)
     if (outcome.Added > 0)
         p.S.EDLChanged = true;
     return outcome;
+}
+
+void ExportEditList(Player& p)
+{
+    if (p.S.Toc.TrackCount == 0)
+        return;
+    const QString path = p.Window.AskFileToSave(u"Export Edit List"_s, p.S.DiscId + u".txt"_s);
+    if (path.isEmpty())
+        return;
+    if (const QString why = ExportLabels(p, path); !why.isEmpty())
+        p.Window.ShowError(u"CD Player"_s, u"The Edit List could not be exported to %1: %2"_s.arg(path, why));
+}
+
+void ImportEditList(Player& p)
+{
+    if (p.S.Toc.TrackCount == 0)
+        return;
+    const QString path = p.Window.AskFileToOpen(u"Import Edit List"_s);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString why = ReadLabelFile(path, bytes);
+    LabelsImported imported;
+    if (why.isEmpty()) {
+        imported = ImportLabels(p, bytes);
+        why = imported.Error;
+    }
+    if (!why.isEmpty()) {
+        p.Window.ShowError(u"CD Player"_s,
+                           u"Nothing was imported from %1: %2"_s.arg(path, why));
+        return;
+    }
+    if (imported.Skipped > 0)
+        p.Window.ShowMessage(u"CD Player"_s,
+                             u"%1 of the labels in %2 lie outside the disc and were skipped."_s
+                                 .arg(imported.Skipped).arg(path));
 }
 
 } // namespace tw

@@ -31,6 +31,14 @@ QString WriteLabelFile(const QString& path, const QByteArray& bytes);
 inline constexpr qint64 MaxLabelFileSize = 16 * 1024 * 1024;
 QString ReadLabelFile(const QString& path, QByteArray& bytes);
 
+// The popup menu's "Export Edit List…": asks for a file (the desktop's dialog asks before an
+// existing file is replaced) and writes the list there; a failure is reported. No disc, no file.
+void ExportEditList(Player& p);
+// The popup menu's "Import Edit List…": asks for a label file and stores its labels. A file
+// that cannot be read or has a malformed line is reported, and nothing is stored; labels
+// outside the disc are skipped, and the user is told how many.
+void ImportEditList(Player& p);
+
 // "line 3: the label ends before it starts" for the first malformed line of a file.
 QString LabelsErrorText(int line, const QString& error);
 

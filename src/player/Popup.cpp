@@ -15,6 +15,7 @@ void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
     Q_UNUSED(shift); // the modifiers make no difference
     if (button != RightButton)
         return;
+    p.Window.SetLabelCommandsEnabled(p.S.Toc.TrackCount > 0);
     p.Window.PopupMenu(PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
 }
 

@@ -68,6 +68,15 @@ public:
     virtual void SetBusyCursor(bool busy) = 0;
     // Shows the help document at its contents.
     virtual void OpenHelp(const QString& path) = 0;
+
+    // The popup menu's label-file commands, which need a disc.
+    virtual void SetLabelCommandsEnabled(bool enabled) = 0;
+    // The desktop's file dialog: a file to write (an existing one only once the user agreed to
+    // replace it) or one to read; empty when the user cancelled.
+    virtual QString AskFileToSave(const QString& title, const QString& suggestedName) = 0;
+    virtual QString AskFileToOpen(const QString& title) = 0;
+    // A modal message that tells the user something, not a failure.
+    virtual void ShowMessage(const QString& title, const QString& text) = 0;
 };
 
 } // namespace tw

@@ -23,6 +23,8 @@ void WireWindow(MainWindow& window, Controller& controller)
     QObject::connect(&window, &MainWindow::MenuTOC, &controller, &Controller::MenuTOC);
     QObject::connect(&window, &MainWindow::MenuEDL, &controller, &Controller::MenuEDL);
     QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
+    QObject::connect(&window, &MainWindow::MenuExportLabels, &controller, &Controller::MenuExportLabels);
+    QObject::connect(&window, &MainWindow::MenuImportLabels, &controller, &Controller::MenuImportLabels);
     QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
 }
 

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -263,6 +265,8 @@ void MainWindow::BuildControls()
     connect(m_menuTree, &MenuTree::TOCChosen, this, &MainWindow::MenuTOC);
     connect(m_menuTree, &MenuTree::EDLChosen, this, &MainWindow::MenuEDL);
     connect(m_menuTree, &MenuTree::OnTopChosen, this, &MainWindow::MenuOnTop);
+    connect(m_menuTree, &MenuTree::ExportLabelsChosen, this, &MainWindow::MenuExportLabels);
+    connect(m_menuTree, &MenuTree::ImportLabelsChosen, this, &MainWindow::MenuImportLabels);
 }
 
 void MainWindow::SetEditList(EditList* list)
@@ -543,6 +547,43 @@ void MainWindow::ShowError(const QString& title, const QString& text)
 void MainWindow::PopupMenu(QPoint screenPx)
 {
     m_menuTree->PopUp(screenPx);
+}
+
+void MainWindow::SetLabelCommandsEnabled(bool enabled)
+{
+    m_menuTree->SetLabelCommandsEnabled(enabled);
+}
+
+namespace {
+const QString LabelFileFilter = u"Label files (*.txt);;All files (*)"_s;
+// Where the label dialogs start: the folder of the last label file, else the home folder.
+QString g_labelFolder;
+QString LabelFolder()
+{
+    return g_labelFolder.isEmpty() ? QDir::homePath() : g_labelFolder;
+}
+} // namespace
+
+QString MainWindow::AskFileToSave(const QString& title, const QString& suggestedName)
+{
+    const QString path = QFileDialog::getSaveFileName(this, title, QDir(LabelFolder()).filePath(suggestedName),
+                                                      LabelFileFilter);
+    if (!path.isEmpty())
+        g_labelFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+QString MainWindow::AskFileToOpen(const QString& title)
+{
+    const QString path = QFileDialog::getOpenFileName(this, title, LabelFolder(), LabelFileFilter);
+    if (!path.isEmpty())
+        g_labelFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void MainWindow::ShowMessage(const QString& title, const QString& text)
+{
+    QMessageBox::information(this, title, text);
 }
 
 bool MainWindow::OnTopChecked() const

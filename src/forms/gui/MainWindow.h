@@ -66,6 +66,10 @@ public:
     bool AskYesNo(const QString& title, const QString& question) override;
     void ShowError(const QString& title, const QString& text) override;
     void PopupMenu(QPoint screenPx) override;
+    void SetLabelCommandsEnabled(bool enabled) override;
+    QString AskFileToSave(const QString& title, const QString& suggestedName) override;
+    QString AskFileToOpen(const QString& title) override;
+    void ShowMessage(const QString& title, const QString& text) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetStayOnTop(bool onTop) override;
@@ -97,6 +101,8 @@ Q_SIGNALS:
     void MenuTOC();
     void MenuEDL();
     void MenuOnTop();
+    void MenuExportLabels();
+    void MenuImportLabels();
     // A local file dropped on the window; sent once the drop itself has finished.
     void DiscDropped(const QString& path);
 

@@ -21,6 +21,15 @@ MenuTree::MenuTree(QWidget* owner)
     m_onTop->setObjectName(u"mnuOnTop"_s);
     m_onTop->setCheckable(true);
     m_onTop->setChecked(false);
+    m_labels = m_menu->addSeparator();
+    m_labels->setObjectName(u"mnuLabels"_s);
+    m_export = m_menu->addAction(u"Export Edit List\u2026"_s);
+    m_export->setObjectName(u"mnuExportLabels"_s);
+    m_import = m_menu->addAction(u"Import Edit List\u2026"_s);
+    m_import->setObjectName(u"mnuImportLabels"_s);
+    SetLabelCommandsEnabled(false);
+    connect(m_export, &QAction::triggered, this, &MenuTree::ExportLabelsChosen);
+    connect(m_import, &QAction::triggered, this, &MenuTree::ImportLabelsChosen);
 
     connect(m_toc, &QAction::triggered, this, &MenuTree::TOCChosen);
     connect(m_edl, &QAction::triggered, this, &MenuTree::EDLChosen);
@@ -41,6 +50,12 @@ void MenuTree::PopUp(QPoint screenPx)
 bool MenuTree::OnTopChecked() const
 {
     return m_onTop->isChecked();
+}
+
+void MenuTree::SetLabelCommandsEnabled(bool enabled)
+{
+    m_export->setEnabled(enabled);
+    m_import->setEnabled(enabled);
 }
 
 void MenuTree::SetOnTopChecked(bool checked)

@@ -40,6 +40,11 @@ public:
     QString clipboard;
     QList<bool> busyCalls;
     QStringList helpOpened;
+    QList<bool> labelCommandsEnabled;
+    QString fileToSave; // what the file dialogs answer
+    QString fileToOpen;
+    QStringList fileDialogs; // "save|title|suggested" or "open|title"
+    QStringList messages;    // "title|text"
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -77,6 +82,21 @@ public:
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void SetBusyCursor(bool busy) override { busyCalls.append(busy); }
     void OpenHelp(const QString& path) override { helpOpened.append(path); }
+    void SetLabelCommandsEnabled(bool enabled) override { labelCommandsEnabled.append(enabled); }
+    QString AskFileToSave(const QString& title, const QString& suggestedName) override
+    {
+        fileDialogs.append(QStringLiteral("save|") + title + QLatin1Char('|') + suggestedName);
+        return fileToSave;
+    }
+    QString AskFileToOpen(const QString& title) override
+    {
+        fileDialogs.append(QStringLiteral("open|") + title);
+        return fileToOpen;
+    }
+    void ShowMessage(const QString& title, const QString& text) override
+    {
+        messages.append(title + QLatin1Char('|') + text);
+    }
 };
 
 } // namespace tw
