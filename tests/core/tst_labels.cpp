@@ -7,6 +7,7 @@
 #include "editlist/Entry.h"
 #include "editlist/Labels.h"
 #include "player/LabelFiles.h"
+#include "player/Popup.h"
 
 #include <QFile>
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void importStoresIntoTheListAndChangesIt();
     void importOfAMalformedFileLeavesTheListAlone();
     void exportReplacesTheFileWhole();
+    void popupEnablesTheLabelCommandsWithADisc();
+    void windowExportAndImport();
 };
 
 void TestLabels::exportWritesSecondsFromTrackOne_data()
@@ -263,6 +266,68 @@ void TestLabels::exportReplacesTheFileWhole()
     QCOMPARE(file.readAll(), QByteArray("10.000000\t12.000000\tx\n"));
 
     QVERIFY(!ExportLabels(*f.player, f.dir.filePath(u"no such folder/labels.txt"_s)).isEmpty());
+}
+
+void TestLabels::popupEnablesTheLabelCommandsWithADisc()
+{
+    PlayerFixture f;
+    f.device.Command(u"Open");
+    f.Pass(); // no disc
+    WindowMouseUp(*f.player, 2, 0, 3000, 300);
+    f.OpenWith(ThreeTrackDisc());
+    WindowMouseUp(*f.player, 2, 0, 3000, 300);
+    QCOMPARE(f.window.labelCommandsEnabled, (QList<bool>{false, true}));
+    QCOMPARE(f.window.popups.size(), 2);
+}
+
+void TestLabels::windowExportAndImport()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s));
+    const QString path = f.dir.filePath(u"out.txt"_s);
+
+    // Cancelled: nothing written, nothing said.
+    ExportEditList(*f.player);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(f.window.fileDialogs, QStringList{u"save|Export Edit List|%1.txt"_s.arg(f.player->S.DiscId)});
+
+    f.window.fileToSave = path;
+    ExportEditList(*f.player);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("10.000000\t12.000000\tx\n"));
+    QVERIFY(f.window.errors.isEmpty());
+
+    f.window.fileToSave = f.dir.filePath(u"no such folder/out.txt"_s);
+    ExportEditList(*f.player);
+    QCOMPARE(f.window.errors.size(), 1);
+
+    // Import: the labels go in; the ones outside the disc are counted to the user.
+    const QString in = f.dir.filePath(u"in.txt"_s);
+    {
+        QFile w(in);
+        QVERIFY(w.open(QIODevice::WriteOnly));
+        w.write("20\t21\tnew\n900\t901\tlate\n");
+    }
+    f.player->S.EDLChanged = false;
+    f.window.fileToOpen = in;
+    ImportEditList(*f.player);
+    QCOMPARE(f.player->EDL.Count(), 2);
+    QVERIFY(f.player->S.EDLChanged);
+    QCOMPARE(f.window.messages.size(), 1);
+    QVERIFY2(f.window.messages[0].contains(u"1 of the labels"_s), qPrintable(f.window.messages[0]));
+
+    // A malformed file: the line is named and nothing goes in.
+    {
+        QFile w(in);
+        QVERIFY(w.open(QIODevice::WriteOnly));
+        w.write("30\t31\tfine\nthirty\t33\tbad\n");
+    }
+    ImportEditList(*f.player);
+    QCOMPARE(f.player->EDL.Count(), 2);
+    QCOMPARE(f.window.errors.size(), 2);
+    QVERIFY2(f.window.errors[1].contains(u"line 2"_s), qPrintable(f.window.errors[1]));
 }
 
 QTEST_GUILESS_MAIN(TestLabels)

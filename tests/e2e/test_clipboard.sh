@@ -56,7 +56,7 @@ echo "Copy EDL: ok"
 above() { xprop -id "$E2E_WID" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 above && e2e_fail "the window starts above others"
 popup
-xdotool key Up Return   # the last line, "Stay On Top"
+xdotool key Down Down Down Return   # the fourth line, "Stay On Top"
 sleep 0.5
 above || e2e_fail "Stay On Top did not raise the window above others"
 e2e_shot "$E2E_TMP/ontop.png"
@@ -65,7 +65,7 @@ xdotool mousemove --window "$E2E_WID" 89 39 click 1
 sleep 0.5
 above || e2e_fail "folding lost Stay On Top"
 popup
-xdotool key Up Return
+xdotool key Down Down Down Return
 sleep 0.5
 above && e2e_fail "the second Stay On Top left the window above others"
 echo "Stay On Top: ok"

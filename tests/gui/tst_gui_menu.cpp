@@ -1,5 +1,5 @@
 // The popup menu: its four lines, their access keys, and the check mark of "Stay On Top",
-// which only the core sets.
+// which only the core sets; after them and a separator, the label-file commands.
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +17,7 @@ class TestMenu : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void menuHasFourLinesInOrder();
+    void labelCommandsComeAfterASeparatorAndNeedADisc();
     void itemsAreEnabledAndOnTopStartsUnchecked();
     void choosingAnItemReportsIt_data();
     void choosingAnItemReportsIt();
@@ -29,7 +30,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner);
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 7); // the four of the design, then the label-file commands
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -46,10 +47,33 @@ void TestMenu::menuHasFourLinesInOrder()
     QVERIFY(tree.Menu()->windowFlags().testFlag(Qt::Popup));
 }
 
-void TestMenu::itemsAreEnabledAndOnTopStartsUnchecked()
+void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines[4]->isSeparator());
+    QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
+    QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
+    // No access keys of their own: the design's T and E stay the only ones.
+    QVERIFY(QKeySequence::mnemonic(lines[5]->text()).isEmpty());
+    QVERIFY(QKeySequence::mnemonic(lines[6]->text()).isEmpty());
+    QVERIFY(!lines[5]->isEnabled() && !lines[6]->isEnabled()); // no disc yet
+
+    QSignalSpy exports(&w, &MainWindow::MenuExportLabels);
+    QSignalSpy imports(&w, &MainWindow::MenuImportLabels);
+    w.SetLabelCommandsEnabled(true);
+    QVERIFY(lines[5]->isEnabled() && lines[6]->isEnabled());
+    lines[5]->trigger();
+    lines[6]->trigger();
+    QCOMPARE(exports.size(), 1);
+    QCOMPARE(imports.size(), 1);
+}
+
+void TestMenu::itemsAreEnabledAndOnTopStartsUnchecked()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions().mid(0, 4);
     for (QAction* line : lines)
         QVERIFY(line->isEnabled() && line->isVisible());
     QVERIFY(lines[3]->isCheckable());
