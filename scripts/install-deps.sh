@@ -8,6 +8,7 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
+  libuchardet-dev libsoxr-dev
 )
 # Runtime pieces: the multimedia back end, the PulseAudio client and the X11 platform plugin.
 run_pkgs=(
