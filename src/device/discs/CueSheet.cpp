@@ -153,10 +153,14 @@ QByteArray DetectedCodePage(const QByteArray& bytes)
 }
 
 // Decodes all of bytes with decoder; false when they are not valid in its encoding.
-bool DecodeStrictly(QStringDecoder& decoder, QByteArrayView bytes, QString& text)
+// Qt's UTF-16 decoder takes a lone surrogate or a last odd byte without an error; both are
+// checked here.
+bool DecodeStrictly(QStringDecoder& decoder, QByteArrayView bytes, QString& text, bool utf16 = false)
 {
+    if (utf16 && bytes.size() % 2 != 0)
+        return false;
     text = decoder(bytes);
-    return decoder.isValid() && !decoder.hasError();
+    return decoder.isValid() && !decoder.hasError() && (!utf16 || QStringView(text).isValidUtf16());
 }
 
 } // namespace
@@ -167,7 +171,7 @@ bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why)
     const QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
     const auto markedAs = [&](Enc encoding, qsizetype markSize, const char* name) {
         QStringDecoder decoder(encoding, flags);
-        if (DecodeStrictly(decoder, QByteArrayView(bytes).sliced(markSize), text))
+        if (DecodeStrictly(decoder, QByteArrayView(bytes).sliced(markSize), text, encoding != Enc::Utf8))
             return true;
         why = u"not a CUE sheet (not valid %1 text)"_s.arg(QLatin1StringView(name));
         return false;
