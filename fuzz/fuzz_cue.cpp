@@ -1,8 +1,9 @@
 // Opening a disc from an arbitrary CUE sheet. The sheet is written into a folder beside a small
-// fixed WAV file ("a.wav"), a raw sector file ("b.bin", also as "c.bin" and in "sub/"), a folder
-// ("dir") and a file that is no audio ("text.txt"); whatever opens is read at every track start,
-// across the end and at random frames. Reads stay in the buffer they are given and return at
-// most the frames asked for.
+// fixed WAV file ("a.wav"; a sheet naming "a.flac" or "A.WAV" finds it), WAV files at other
+// rates ("r.wav" 22.05 kHz, "m.wav" 48 kHz in three channels), a raw sector file ("b.bin", also
+// as "c.bin" and in "sub/"), a folder ("dir") and a file that is no audio ("text.txt");
+// whatever opens is read at every track start, across the end and at random frames. Reads stay
+// in the buffer they are given and return at most the frames asked for.
 
 #include "device/discs/CueSheet.h"
 #include "device/discs/DiscSource.h"
@@ -38,17 +39,17 @@ QByteArray Pcm(qint64 frames)
 void Put32(QByteArray& b, quint32 v) { for (int i = 0; i < 4; ++i) b.append(char(v >> (8 * i))); }
 void Put16(QByteArray& b, quint16 v) { b.append(char(v)); b.append(char(v >> 8)); }
 
-QByteArray Wav(const QByteArray& pcm)
+QByteArray Wav(const QByteArray& pcm, quint32 rate = 44100, quint16 channels = 2)
 {
     QByteArray w("RIFF");
     Put32(w, quint32(36 + pcm.size()));
     w += "WAVEfmt ";
     Put32(w, 16);
     Put16(w, 1);
-    Put16(w, 2);
-    Put32(w, 44100);
-    Put32(w, 44100 * 4);
-    Put16(w, 4);
+    Put16(w, channels);
+    Put32(w, rate);
+    Put32(w, rate * 2 * channels);
+    Put16(w, quint16(2 * channels));
     Put16(w, 16);
     w += "data";
     Put32(w, quint32(pcm.size()));
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Write(u"c.bin"_s, pcm.left(pcm.size() / 2 + 3)); // not a whole number of frames
     Write(u"sub/b.bin"_s, pcm);
     Write(u"text.txt"_s, QByteArray("not audio\n"));
+    // Read through the resampler and the mix: another rate, and three channels at another rate.
+    Write(u"r.wav"_s, Wav(pcm, 22050));
+    Write(u"m.wav"_s, Wav(pcm, 48000, 3));
     return 0;
 }
 

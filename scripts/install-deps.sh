@@ -8,7 +8,7 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6opengl6-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
-  libpulse-dev
+  libpulse-dev libuchardet-dev libsoxr-dev
 )
 # Runtime pieces: the sound server's client library and the X11 platform plugin.
 run_pkgs=(

@@ -253,10 +253,13 @@ void TestDiscSources::unusableDiscsAreRefusedWithTheReason_data()
                                       << u"not a regular file"_s;
     QTest::newRow("index past the file") << QByteArray("FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:09:00\n")
                                          << u"x.cue"_s << u"past the end"_s;
-    QTest::newRow("48 kHz audio") << QByteArray("FILE \"hi.wav\" WAVE" + track) << u"x.cue"_s << u"48000 Hz"_s;
+    QTest::newRow("FILE not audio") << QByteArray("FILE \"notes.txt\" WAVE" + track) << u"x.cue"_s
+                                    << u"\"notes.txt\" is not audio libsndfile reads"_s;
+    QTest::newRow("rate too low") << QByteArray("FILE \"low.wav\" WAVE" + track) << u"x.cue"_s << u"4000 Hz"_s;
     QTest::newRow("no such path") << QByteArray() << u"nothing.cue"_s << u"no such file"_s;
     QTest::newRow("a folder") << QByteArray() << u"sub"_s << u"folder"_s;
-    QTest::newRow("text file") << QByteArray() << u"notes.txt"_s << u"notes.txt"_s;
+    QTest::newRow("text file") << QByteArray() << u"notes.txt"_s
+                               << u"notes.txt: not a disc image or audio file libsndfile reads"_s;
 }
 
 void TestDiscSources::unusableDiscsAreRefusedWithTheReason()
@@ -268,7 +271,7 @@ void TestDiscSources::unusableDiscsAreRefusedWithTheReason()
     QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
     QVERIFY(WriteAudio(dir.path() + u"/a.wav"_s, FileKind::Wav, 0, 4 * FramesPerSector));
     QVERIFY(WriteText(dir.path() + u"/notes.txt"_s, "just some words\n"));
-    QVERIFY(WriteWavAtRate(dir.path() + u"/hi.wav"_s, 48000, 4800));
+    QVERIFY(WriteWavAtRate(dir.path() + u"/low.wav"_s, 4000, 400));
     if (!cue.isEmpty())
         QVERIFY(WriteText(dir.path() + u"/"_s + open, cue));
     OpenedDisc opened = OpenDisc(dir.path() + u"/"_s + open);

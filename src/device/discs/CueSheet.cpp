@@ -1,11 +1,15 @@
 #include "device/discs/CueSheet.h"
 
 #include <libcue.h>
+#include <uchardet.h>
 
 #include <mutex>
 
 #include <QByteArray>
 #include <QSet>
+#include <QStringDecoder>
+
+#include "types/LegacyText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -123,18 +127,86 @@ const QSet<QByteArray>& TrackModes()
     return modes;
 }
 
+// The code page of 8-bit text as the detector names it, when it is one the detector tells apart
+// reliably: scripts of their own and the multi-byte East Asian encodings. The Latin code pages
+// differ in a handful of letters, and on the few words of a sheet the detector mistakes one
+// for another (a Western "Café" comes back as Central European), so those are all read as
+// Windows-1252, the code page such sheets are written in.
+QByteArray DetectedCodePage(const QByteArray& bytes)
+{
+    static const QSet<QByteArray> trusted = {
+        "WINDOWS-1251", "KOI8-R",      "ISO-8859-5", "IBM855",    "IBM866",   "MAC-CYRILLIC",
+        "WINDOWS-1253", "ISO-8859-7",  "WINDOWS-1255", "ISO-8859-8", "WINDOWS-1256",
+        "ISO-8859-6",   "TIS-620",     "SHIFT_JIS", "EUC-JP",    "GB18030",  "BIG5",
+        "EUC-KR",       "EUC-TW",      "UHC",       "ISO-2022-JP", "ISO-2022-KR", "ISO-2022-CN",
+    };
+    uchardet_t detector = uchardet_new();
+    if (!detector)
+        return {};
+    QByteArray name;
+    if (uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size())) == 0) {
+        uchardet_data_end(detector);
+        name = QByteArray(uchardet_get_charset(detector)).toUpper();
+    }
+    uchardet_delete(detector);
+    return trusted.contains(name) ? name : QByteArray();
+}
+
+// Decodes all of bytes with decoder; false when they are not valid in its encoding.
+// Qt's UTF-16 decoder takes a lone surrogate or a last odd byte without an error; both are
+// checked here.
+bool DecodeStrictly(QStringDecoder& decoder, QByteArrayView bytes, QString& text, bool utf16 = false)
+{
+    if (utf16 && bytes.size() % 2 != 0)
+        return false;
+    text = decoder(bytes);
+    return decoder.isValid() && !decoder.hasError() && (!utf16 || QStringView(text).isValidUtf16());
+}
+
 } // namespace
+
+bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why)
+{
+    using Enc = QStringConverter::Encoding;
+    const QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
+    const auto markedAs = [&](Enc encoding, qsizetype markSize, const char* name) {
+        QStringDecoder decoder(encoding, flags);
+        if (DecodeStrictly(decoder, QByteArrayView(bytes).sliced(markSize), text, encoding != Enc::Utf8))
+            return true;
+        why = u"not a CUE sheet (not valid %1 text)"_s.arg(QLatin1StringView(name));
+        return false;
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return markedAs(Enc::Utf8, 3, "UTF-8");
+    if (bytes.startsWith("\xFF\xFE"))
+        return markedAs(Enc::Utf16LE, 2, "UTF-16");
+    if (bytes.startsWith("\xFE\xFF"))
+        return markedAs(Enc::Utf16BE, 2, "UTF-16");
+    if (bytes.isValidUtf8()) {
+        text = QString::fromUtf8(bytes);
+        return true;
+    }
+    if (const QByteArray codePage = DetectedCodePage(bytes); !codePage.isEmpty()) {
+        QStringDecoder decoder(codePage.constData(), flags);
+        if (DecodeStrictly(decoder, bytes, text))
+            return true;
+    }
+    text = FromWindows1252(bytes);
+    return true;
+}
 
 bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
 {
     sheet = {};
-    if (text.contains('\0')) {
+    // The bytes become text once, here; both readers below see the same UTF-8.
+    QString decoded;
+    if (!DecodeCueText(text, decoded, why))
+        return false;
+    if (decoded.contains(QChar(u'\0'))) {
         why = u"not a CUE sheet (binary data)"_s;
         return false;
     }
-    QByteArray body = text;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
+    const QByteArray body = decoded.toUtf8();
 
     // Two readers, one source for each fact. Our own pass reads the words: it checks every line
     // (so that libcue never sees one it would complain about on standard error), and it is where

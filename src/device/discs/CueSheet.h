@@ -34,7 +34,13 @@ struct CueSheet {
     QList<CueTrack> Tracks;
 };
 
-// Checks and parses the text of a sheet. Returns false with a one-line reason (naming the line)
+// The text of a sheet's bytes: UTF-8 with or without a byte-order mark, UTF-16 in either byte
+// order after its mark, and otherwise (bytes that are not UTF-8) the 8-bit code page a detector
+// finds, Windows-1252 when it finds none it can be sure of. False with a reason for bytes that
+// are not text in the encoding their mark names.
+bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why);
+
+// Checks and parses the bytes of a sheet, decoded once by DecodeCueText. Returns false with a one-line reason (naming the line)
 // for anything that is not a sheet we can lay out.
 bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why);
 
