@@ -26,6 +26,8 @@ public:
 
     // --- the disc and the door
     void InsertDisc(const SimulatedDisc& disc); // closes the door with this disc inside
+    // What the disc in the drive says of itself; kept until set again.
+    void SetDiscMetadata(const DiscMetadata& metadata) { m_metadata = metadata; }
     void OpenDoor();                            // as if the user pressed the drive's button
     void CloseDoor();
     bool DoorOpen() const { return m_doorOpen; }
@@ -61,6 +63,7 @@ public:
     int Tracks() const override;
     void SetTrack(int track) override;
     TimeMs TrackPosition() const override;
+    DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
 
 protected:
     void ScheduleStatusUpdates(int intervalMs) override;
@@ -70,6 +73,7 @@ private:
     TimeMs FirstTrackStart() const;
 
     std::optional<SimulatedDisc> m_disc;
+    DiscMetadata m_metadata;
     bool m_open = false;
     bool m_doorOpen = false;
     int m_mode = ModeNotOpen;

@@ -5,6 +5,7 @@
 #include "device/discs/DiscSource.h"
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -68,6 +69,7 @@ public:
                 continue;
             m_layout.TrackStarts.append(FrameOfLba(start));
             m_audio.append({start, last + 1});
+            m_audioNumbers.append(t);
             audioEnd = last + 1;
         }
         if (m_layout.TrackStarts.isEmpty()) {
@@ -81,6 +83,8 @@ public:
             why = u"lasts %1"_s.arg(tooLong);
             return false;
         }
+
+        ReadCdText();
 
         // Paranoia verifies and corrects what a drive reads. An image's samples are known to be
         // little-endian, so its guess at the byte order (made from the audio) is not asked for.
@@ -128,6 +132,26 @@ private:
         lsn_t Start, End;
     };
 
+    // The disc's CD-Text, in its first language (libcdio hands it out as UTF-8): the album and
+    // the audio tracks, numbered as the table counts them.
+    void ReadCdText()
+    {
+        cdtext_t* text = cdio_get_cdtext(m_cdio);
+        if (!text)
+            return;
+        const auto field = [text](cdtext_field_t f, track_t track) {
+            const char* value = cdtext_get_const(text, f, track);
+            return value ? QString::fromUtf8(value).trimmed() : QString();
+        };
+        m_metadata.Title = field(CDTEXT_FIELD_TITLE, 0);
+        m_metadata.Performer = field(CDTEXT_FIELD_PERFORMER, 0);
+        m_metadata.Songwriter = field(CDTEXT_FIELD_SONGWRITER, 0);
+        m_metadata.Genre = field(CDTEXT_FIELD_GENRE, 0);
+        for (track_t t : m_audioNumbers)
+            m_metadata.Tracks.append({field(CDTEXT_FIELD_TITLE, t), field(CDTEXT_FIELD_PERFORMER, t),
+                                      field(CDTEXT_FIELD_SONGWRITER, t)});
+    }
+
     bool InAudio(lsn_t lsn) const
     {
         return std::any_of(m_audio.cbegin(), m_audio.cend(),
@@ -157,6 +181,7 @@ private:
     cdrom_drive_t* m_cdda = nullptr;
     cdrom_paranoia_t* m_paranoia = nullptr;
     QList<Span> m_audio;
+    QList<track_t> m_audioNumbers;
     lsn_t m_next = -1;
     qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
 };
@@ -211,6 +236,11 @@ OpenedDisc OpenCdioDisc(const QString& path)
     QString why;
     if (!disc->ReadToc(why))
         return {nullptr, u"%1: %2"_s.arg(shown, why)};
+    if (!drive) {
+        DiscMetadata meta = disc->Metadata();
+        meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
+        disc->SetMetadata(std::move(meta));
+    }
     return {std::move(disc), {}};
 }
 

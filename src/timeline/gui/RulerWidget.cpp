@@ -1,9 +1,12 @@
 #include "timeline/gui/RulerWidget.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "input/KeyCodes.h"
+#include "timeline/TrackTips.h"
 #include "timeline/gui/RulerRenderer.h"
 
 namespace tw {
@@ -27,6 +30,29 @@ double RulerWidget::RulerXAt(double widgetPx) const
     if (inner.width() <= 0)
         return left;
     return left + width * (widgetPx - inner.left()) / inner.width();
+}
+
+QString RulerWidget::TipAt(QPoint widgetPx) const
+{
+    if (!m_background || !InnerRect().contains(widgetPx))
+        return {};
+    return TrackTipAt(m_background->TrackTips, RulerXAt(widgetPx.x()));
+}
+
+bool RulerWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = TipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void RulerWidget::DrawBackground(const RulerBackground& background)
