@@ -187,8 +187,8 @@ private:
 };
 
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
-// Rather than change the process's folder, the TOC is copied with those names made absolute;
-// libcdio reads the copy once, while opening.
+// Rather than change the process's folder, the TOC is copied with those names made absolute
+// (and without what libcdio cannot parse); libcdio reads the copy once, while opening.
 std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
 {
     QFile toc(tocPath);
@@ -197,7 +197,13 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
     const QDir base = QFileInfo(tocPath).absoluteDir();
     static const QRegularExpression fileLine(
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
-    QStringList lines = QString::fromUtf8(toc.readAll()).split(u'\n');
+    // cdrdao writes a LANGUAGE_MAP into the CD_TEXT block, which libcdio's parser does not
+    // know and refuses the whole image for; it only names the language of each block, and the
+    // copy leaves it out.
+    static const QRegularExpression languageMap(uR"re(\bLANGUAGE_MAP\s*\{[^}]*\})re"_s);
+    QString text = QString::fromUtf8(toc.readAll());
+    text.remove(languageMap);
+    QStringList lines = text.split(u'\n');
     for (QString& line : lines) {
         const QRegularExpressionMatch m = fileLine.match(line);
         if (!m.hasMatch() || QDir::isAbsolutePath(m.captured(2)))
