@@ -5,6 +5,7 @@
 // simulator used by the tests). Every call is made on the UI thread and returns at once, but for
 // the tray of a physical drive: Eject there waits for the tray to move (see DiscDrive).
 
+#include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
 
 #include <QObject>
@@ -90,6 +91,10 @@ public:
 
     // A one-line description of why the last Open left no disc (empty if none), for the user.
     virtual QString LastError() const { return {}; }
+
+    // What the disc in the drive says of itself (CD-Text, a sheet's titles, file tags); empty
+    // while there is no disc or it says nothing. Fixed while the disc stays in.
+    virtual DiscMetadata Metadata() const { return {}; }
 
 Q_SIGNALS:
     // The periodic status event; always on the UI thread.

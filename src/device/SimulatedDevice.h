@@ -27,6 +27,8 @@ public:
 
     // --- the disc and the door
     void InsertDisc(const SimulatedDisc& disc); // closes the door with this disc inside
+    // What the disc in the drive says of itself; kept until set again.
+    void SetDiscMetadata(const DiscMetadata& metadata) { m_metadata = metadata; }
     void OpenDoor();                            // as if the user pressed the drive's button
     void CloseDoor();
     bool DoorOpen() const { return m_doorOpen; }
@@ -68,6 +70,7 @@ public:
     TimeMs TrackPosition() const override;
     bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     QString LastError() const override { return m_lastError; }
+    DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
 
 protected:
     void ScheduleStatusUpdates(int intervalMs) override;
@@ -77,6 +80,7 @@ private:
     TimeMs FirstTrackStart() const;
 
     std::optional<SimulatedDisc> m_disc;
+    DiscMetadata m_metadata;
     bool m_open = false;
     bool m_doorOpen = false;
     int m_mode = ModeNotOpen;

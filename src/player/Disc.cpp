@@ -21,6 +21,7 @@ void ReadTOC(Player& p)
 
     toc.DiscLength = 1000;
     toc.TrackCount = 0;
+    S.Meta = {};
     SetStartMark(p, 0);
     SetEndMark(p, 0);
     p.Window.SetMarkLabel(QString());
@@ -58,6 +59,7 @@ void ReadTOC(Player& p)
     toc.TrackCount = tracks;
     S.EmptyDiscShown = false;
     S.DiscId = DiscIdOf(length, TrackSum(table->Starts));
+    S.Meta = p.CD.Metadata();
 
     S.ViewStart = 0;
     S.ViewEnd = length;

@@ -6,6 +6,7 @@
 #include "timeline/Layout.h"
 #include "timeline/Ruler.h"
 #include "timeline/TimeText.h"
+#include "timeline/TrackTips.h"
 #include "types/RunStep.h"
 
 namespace tw {
@@ -30,8 +31,9 @@ void DrawRuler(Player& p)
     if (toc.DiscLength > 0 && ViewIsZoomed(toc, p.S.ViewStart, p.S.ViewEnd))
         RunStep("naming the playing track", [&] { playingTrack = TrackOf(toc, p.CD.Position()); });
 
-    const RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
-                                                      RulerWidthTwips(p), playingTrack);
+    RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
+                                                RulerWidthTwips(p), playingTrack);
+    bg.TrackTips = TrackTips(toc, p.S.Meta);
     p.S.RulerScaleLeft = bg.Left;
     p.S.RulerScaleWidth = bg.Width;
     p.Window.DrawRulerBackground(bg);

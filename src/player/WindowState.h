@@ -2,6 +2,7 @@
 // The state of the main window: one instance, shared by all of the player's operations.
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
+#include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct WindowState {
     // The disc: TrackCount, DiscLength and TrackStart (1 .. TrackCount + 1).
     TrackTable Toc;
     QString DiscId;
+    // What the disc says of itself (titles, performers, a cover), read with the table.
+    DiscMetadata Meta;
 
     // The marked passage; changed only through SetStartMark and SetEndMark.
     TimeMs StartMark = 0;

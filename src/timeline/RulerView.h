@@ -31,11 +31,19 @@ struct RulerLabel {
     bool operator==(const RulerLabel&) const = default;
 };
 
+// The text shown over the ruler from X on (a track's start) to the next tip's X.
+struct RulerTrackTip {
+    double X = 0;
+    QString Text;
+    bool operator==(const RulerTrackTip&) const = default;
+};
+
 struct RulerBackground {
     double Left = 0;      // the horizontal scale: visible window's left edge ...
     double Width = 10000; // ... and width, in ruler units
     QList<RulerLine> Lines;
     QList<RulerLabel> Labels;
+    QList<RulerTrackTip> TrackTips; // in disc order; empty when the disc names no track
 };
 
 struct RulerOverlay {

@@ -35,4 +35,12 @@ int TrackOf(const TrackTable& toc, double t)
     return i;
 }
 
+int TrackPlayingAt(const TrackTable& toc, double t)
+{
+    int i = 1;
+    while (i < toc.TrackCount && toc.TrackStart(i + 1) <= t)
+        ++i;
+    return i;
+}
+
 } // namespace tw

@@ -48,4 +48,9 @@ private:
 // track's start belongs to the track before; a time past the end belongs to the last track.
 int TrackOf(const TrackTable& toc, double t);
 
+// The track that is playing at t: as TrackOf, but a time equal to a track's start belongs to
+// that track, where play of it begins (what a media controller is told; the caption keeps
+// TrackOf).
+int TrackPlayingAt(const TrackTable& toc, double t);
+
 } // namespace tw

@@ -48,6 +48,12 @@ private Q_SLOTS:
     void setPosition();
     void placeCountsFromTheTrackStart();
     void metadataNamesTheCurrentTrack();
+    void metadataCarriesWhatTheDiscSays();
+    void aTrackStartIsThatTracks_data();
+    void aTrackStartIsThatTracks();
+    void seekRightAfterNextStaysInTheNewTrack();
+    void canGoNextIsFalseOnTheLastTrack();
+    void jumpToATrackAnnouncesTheNewTrackThenSeeked();
     void trackIdPaths_data();
     void trackIdPaths();
     void seekedFollowsALoopWrapAround();
@@ -167,6 +173,10 @@ void TestMediaPlayer::seek_data()
         << 190000 << qint64(-60'000'000) << QStringList{u"To 185000"_s, u"Seek"_s, u"Play"_s};
     QTest::newRow("past the end: the next track") << 180000 << qint64(10'000'000) << QStringList{u"Next"_s};
     QTest::newRow("exactly to the end: the next track") << 180000 << qint64(5'000'000) << QStringList{u"Next"_s};
+    QTest::newRow("from a track's very start: within that track")
+        << 185000 << qint64(14'000'000) << QStringList{u"To 199000"_s, u"Seek"_s, u"Play"_s};
+    QTest::newRow("back from a track's very start: its start")
+        << 185000 << qint64(-3'000'000) << QStringList{u"To 185000"_s, u"Seek"_s, u"Play"_s};
 }
 
 void TestMediaPlayer::seek()
@@ -236,6 +246,119 @@ void TestMediaPlayer::metadataNamesTheCurrentTrack()
     QCOMPARE(m.value(u"mpris:length"_s).toLongLong(), qint64(187'500'000));
     QCOMPARE(m.value(u"xesam:title"_s).toString(), u"Track 3"_s);
     QCOMPARE(m.value(u"xesam:trackNumber"_s).toInt(), 3);
+}
+
+void TestMediaPlayer::metadataCarriesWhatTheDiscSays()
+{
+    DesktopFixture f;
+    DiscMetadata meta;
+    meta.Title = u"Album"_s;
+    meta.Performer = u"Band"_s;
+    meta.CoverPath = u"/music/x y/cover.jpg"_s;
+    meta.Tracks = {{u"One"_s, {}, {}}, {u"Two"_s, u"Guest"_s, u"Writer"_s}};
+    f.device.SetDiscMetadata(meta);
+    f.OpenWith(ThreeTrackDisc());
+    const QStringList band{u"Band"_s};
+
+    f.device.JumpPositionTo(100000);
+    QVariantMap m = f.service->Metadata();
+    QCOMPARE(m.value(u"xesam:title"_s).toString(), u"One"_s);
+    QCOMPARE(m.value(u"xesam:artist"_s).toStringList(), band); // the album's performer
+    QCOMPARE(m.value(u"xesam:albumArtist"_s).toStringList(), band);
+    QCOMPARE(m.value(u"xesam:album"_s).toString(), u"Album"_s);
+    QCOMPARE(m.value(u"xesam:trackNumber"_s).toInt(), 1);
+    QCOMPARE(m.value(u"mpris:artUrl"_s).toString(), u"file:///music/x%20y/cover.jpg"_s);
+    QCOMPARE(m.value(u"mpris:length"_s).toLongLong(), qint64(183'000'000));
+
+    f.device.JumpPositionTo(200000);
+    m = f.service->Metadata();
+    QCOMPARE(m.value(u"xesam:title"_s).toString(), u"Two"_s);
+    QCOMPARE(m.value(u"xesam:artist"_s).toStringList(), QStringList{u"Guest"_s});
+    QCOMPARE(m.value(u"xesam:composer"_s).toStringList(), QStringList{u"Writer"_s});
+
+    // A track the disc says nothing of keeps its number as its title.
+    f.device.JumpPositionTo(500000);
+    QCOMPARE(f.service->Metadata().value(u"xesam:title"_s).toString(), u"Track 3"_s);
+
+    // Another disc without text: nothing of the last one stays.
+    f.device.SetDiscMetadata({});
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(100000);
+    m = f.service->Metadata();
+    QCOMPARE(m.value(u"xesam:title"_s).toString(), u"Track 1"_s);
+    for (const char* key : {"xesam:artist", "xesam:album", "xesam:albumArtist", "mpris:artUrl"})
+        QVERIFY2(!m.contains(QString::fromLatin1(key)), key);
+}
+
+void TestMediaPlayer::aTrackStartIsThatTracks_data()
+{
+    QTest::addColumn<TimeMs>("position");
+    QTest::addColumn<int>("track");
+    QTest::addColumn<qint64>("positionUs");
+    QTest::newRow("before the first track") << 1000 << 1 << qint64(0);
+    QTest::newRow("first track's start") << 2000 << 1 << qint64(0);
+    QTest::newRow("just before track 2") << 184999 << 1 << qint64(182'999'000);
+    QTest::newRow("track 2's start") << 185000 << 2 << qint64(0);
+    QTest::newRow("last track's start") << 412500 << 3 << qint64(0);
+    QTest::newRow("the disc's end") << 600000 << 3 << qint64(187'500'000);
+}
+
+void TestMediaPlayer::aTrackStartIsThatTracks()
+{
+    QFETCH(TimeMs, position);
+    QFETCH(int, track);
+    QFETCH(qint64, positionUs);
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(position);
+    const MediaControl::Place place = f.Control().CurrentPlace();
+    QCOMPARE(place.Track, track);
+    QCOMPARE(place.PositionUs, positionUs);
+    QCOMPARE(f.service->Metadata().value(u"xesam:trackNumber"_s).toInt(), track);
+}
+
+void TestMediaPlayer::seekRightAfterNextStaysInTheNewTrack()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, 100000);
+    f.Control().Next();
+    QCOMPARE(f.device.Position(), 185000);
+    f.device.Log.clear();
+    f.Control().Seek(14'000'000);
+    QCOMPARE(f.device.Log, (QStringList{u"To 199000"_s, u"Seek"_s, u"Play"_s}));
+    QCOMPARE(f.Control().CurrentPlace().Track, 2);
+    QCOMPARE(f.service->PositionUs(), qint64(14'000'000));
+}
+
+void TestMediaPlayer::canGoNextIsFalseOnTheLastTrack()
+{
+    DesktopFixture f;
+    QVERIFY(!f.Control().CanGoNext());
+    f.OpenWith(ThreeTrackDisc());
+    f.device.JumpPositionTo(400000);
+    QVERIFY(f.Control().CanGoNext());
+    f.device.JumpPositionTo(412500); // the last track's very start
+    QVERIFY(!f.Control().CanGoNext());
+    QVERIFY(f.Control().CanControl());
+}
+
+void TestMediaPlayer::jumpToATrackAnnouncesTheNewTrackThenSeeked()
+{
+    // Seeked after Next carries 0 into the new track, and the metadata announced before it is
+    // the new track's (listeners read the length from it).
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, 100000);
+    QSignalSpy seeked(f.service.get(), &MprisService::Seeked);
+    QVERIFY(seeked.wait(1000));
+    seeked.clear();
+    f.Control().Next();
+    QVERIFY(seeked.wait(1000));
+    QCOMPARE(seeked.count(), 1);
+    QCOMPARE(seeked.at(0).at(0).toLongLong(), qint64(0));
+    QCOMPARE(f.service->Metadata().value(u"xesam:trackNumber"_s).toInt(), 2);
+    QCOMPARE(f.service->Metadata().value(u"mpris:length"_s).toLongLong(), qint64(227'500'000));
 }
 
 void TestMediaPlayer::trackIdPaths_data()

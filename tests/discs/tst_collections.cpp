@@ -212,6 +212,8 @@ void TestCollections::legacySheetOpensItsAccentedFile()
     const OpenedDisc opened = OpenDisc(cue);
     QVERIFY2(opened.Source, qPrintable(opened.Error));
     QCOMPARE(opened.Source->Layout().End, LeadInFrames + 10 * FramesPerSector);
+    // The titles come from the same decoded text as the FILE names.
+    QCOMPARE(opened.Source->Metadata().Title, u"Grüße"_s);
 }
 
 void TestCollections::nearlyMatchingFileNames_data()

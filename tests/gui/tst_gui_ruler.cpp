@@ -135,6 +135,7 @@ private Q_SLOTS:
     void statusPassesPaintOnlyWhenALineChangesColumn();
     void pressReportsRulerUnitsOfTheCurrentScale_data();
     void pressReportsRulerUnitsOfTheCurrentScale();
+    void tipNamesTheTrackUnderTheMouseInTheCurrentScale();
 };
 
 void TestRuler::colorRefIsBlueGreenRed()
@@ -379,6 +380,23 @@ void TestRuler::pressReportsRulerUnitsOfTheCurrentScale()
     QCOMPARE(pressed[0][0].toInt(), code);
     QCOMPARE(pressed[0][1].toInt(), shift);
     QVERIFY2(qAbs(pressed[0][2].toDouble() - x) < 1e-6, qPrintable(QString::number(pressed[0][2].toDouble())));
+}
+
+void TestRuler::tipNamesTheTrackUnderTheMouseInTheCurrentScale()
+{
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    RulerBackground view = ZoomedView(); // 3083.33 .. 6875: track 2, then track 3 at 6875
+    view.TrackTips = {{33.3, u"Track 1: One"_s}, {3083.33, u"Track 2: Two"_s}, {6875, u"Track 3: Three"_s}};
+    ruler.DrawBackground(view);
+    QCOMPARE(ruler.TipAt(QPoint(1 + InnerW / 2, 8)), u"Track 2: Two"_s);
+    QCOMPARE(ruler.TipAt(QPoint(InnerW, 8)), u"Track 2: Two"_s);
+    QCOMPARE(ruler.TipAt(QPoint(-5, 8)), QString()); // off the drawing area
+    view.Left = 6000; // the same pixel now lies in track 3
+    ruler.DrawBackground(view);
+    QCOMPARE(ruler.TipAt(QPoint(InnerW, 8)), u"Track 3: Three"_s);
+    ruler.DrawBackground(FullView()); // a disc without text
+    QCOMPARE(ruler.TipAt(QPoint(1 + InnerW / 2, 8)), QString());
 }
 
 QTEST_MAIN(TestRuler)

@@ -62,7 +62,7 @@ void MediaControl::Seek(qint64 offsetUs)
     if (!position)
         return;
     const TrackTable& toc = m_p.S.Toc;
-    const int track = TrackOf(toc, *position);
+    const int track = TrackPlayingAt(toc, *position);
     const double target = *position + double(offsetUs) / 1000.0;
     if (target >= toc.TrackStart(track + 1)) {
         Next();
@@ -100,7 +100,7 @@ MediaControl::Place MediaControl::CurrentPlace() const
     TimeMs position = toc.TrackStart(1);
     RunStep("reading the position for the desktop", [&] { position = m_p.CD.Position(); });
     Place place;
-    place.Track = TrackOf(toc, position);
+    place.Track = TrackPlayingAt(toc, position);
     const qint64 into = qint64(position) - toc.TrackStart(place.Track);
     place.PositionUs = into > 0 ? into * 1000 : 0;
     return place;
@@ -112,6 +112,11 @@ qint64 MediaControl::TrackLengthUs(int track) const
     if (track < 1 || track > toc.TrackCount)
         return 0;
     return (qint64(toc.TrackStart(track + 1)) - toc.TrackStart(track)) * 1000;
+}
+
+bool MediaControl::CanGoNext() const
+{
+    return CanControl() && CurrentPlace().Track < m_p.S.Toc.TrackCount;
 }
 
 int MediaControl::TrackCount() const

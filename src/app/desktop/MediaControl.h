@@ -35,14 +35,17 @@ public:
 
     // 526 playing, 529 paused, anything else stopped.
     PlaybackState State() const;
-    // The track the caption names (0 while no disc is known) and the position in it, read
-    // together from one reading of the device.
+    // The track that is playing (0 while no disc is known; a position on a track's start is that
+    // track's, see TrackPlayingAt) and the position in it, read together from one reading of the
+    // device.
     struct Place {
         int Track = 0;
         qint64 PositionUs = 0; // from the start of Track, never negative
     };
     Place CurrentPlace() const;
     qint64 TrackLengthUs(int track) const;
+    // Next moves on: a disc is there to control and the current track is not the last.
+    bool CanGoNext() const;
     int TrackCount() const;
     QString DiscId() const;
 

@@ -68,6 +68,11 @@ bool MprisPlayerAdaptor::CanControl() const
     return m_service->Control().CanControl();
 }
 
+bool MprisPlayerAdaptor::CanGoNext() const
+{
+    return m_service->Control().CanGoNext();
+}
+
 void MprisPlayerAdaptor::Play()
 {
     m_service->Control().Play();

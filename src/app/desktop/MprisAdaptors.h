@@ -51,7 +51,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
     Q_PROPERTY(double Volume READ Volume)
     Q_PROPERTY(qlonglong Position READ Position)
-    Q_PROPERTY(bool CanGoNext READ CanControl)
+    Q_PROPERTY(bool CanGoNext READ CanGoNext)
     Q_PROPERTY(bool CanGoPrevious READ CanControl)
     Q_PROPERTY(bool CanPlay READ CanControl)
     Q_PROPERTY(bool CanPause READ CanControl)
@@ -66,6 +66,7 @@ public:
     double Volume() const { return 1.0; }
     qlonglong Position() const;
     bool CanControl() const;
+    bool CanGoNext() const;
 
 public Q_SLOTS:
     void Play();

@@ -96,12 +96,28 @@ QVariantMap MprisService::Metadata() const
     const int track = m_control.CurrentPlace().Track;
     if (track == 0)
         return {{u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(NoTrackPath))}};
-    return {
+    const DiscMetadata& disc = m_p.S.Meta;
+    const TrackText text = disc.Track(track);
+    QVariantMap m = {
         {u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(TrackIdPath(track)))},
         {u"mpris:length"_s, QVariant::fromValue(qlonglong(m_control.TrackLengthUs(track)))},
-        {u"xesam:title"_s, u"Track %1"_s.arg(track)},
+        {u"xesam:title"_s, text.Title.isEmpty() ? u"Track %1"_s.arg(track) : text.Title},
         {u"xesam:trackNumber"_s, track},
     };
+    // Lists of names, as the interface has them.
+    const auto names = [&m](const QString& key, const QString& name) {
+        if (!name.isEmpty())
+            m.insert(key, QStringList{name});
+    };
+    names(u"xesam:artist"_s, disc.PerformerOf(track));
+    names(u"xesam:albumArtist"_s, disc.Performer);
+    names(u"xesam:composer"_s, text.Songwriter.isEmpty() ? disc.Songwriter : text.Songwriter);
+    names(u"xesam:genre"_s, disc.Genre);
+    if (!disc.Title.isEmpty())
+        m.insert(u"xesam:album"_s, disc.Title);
+    if (!disc.CoverPath.isEmpty())
+        m.insert(u"mpris:artUrl"_s, QUrl::fromLocalFile(disc.CoverPath).toString(QUrl::FullyEncoded));
+    return m;
 }
 
 void MprisService::Raise()
@@ -138,7 +154,7 @@ void MprisService::OpenUri(const QString& uri)
 MprisService::Snapshot MprisService::Take() const
 {
     return {PlaybackStatus(), m_control.CurrentPlace().Track, m_control.TrackCount(), m_control.DiscId(),
-            m_control.CanControl()};
+            m_control.CanControl(), m_control.CanGoNext(), m_p.S.Meta};
 }
 
 void MprisService::Refresh()
@@ -149,13 +165,16 @@ void MprisService::Refresh()
     QVariantMap changed;
     if (now.Status != m_last.Status)
         changed.insert(u"PlaybackStatus"_s, now.Status);
-    if (now.Track != m_last.Track || now.TrackCount != m_last.TrackCount || now.DiscId != m_last.DiscId)
+    if (now.Track != m_last.Track || now.TrackCount != m_last.TrackCount || now.DiscId != m_last.DiscId
+        || now.Meta != m_last.Meta)
         changed.insert(u"Metadata"_s, Metadata());
     if (now.CanControl != m_last.CanControl) {
-        for (const QString& name : {u"CanGoNext"_s, u"CanGoPrevious"_s, u"CanPlay"_s, u"CanPause"_s,
-                                    u"CanSeek"_s, u"CanControl"_s})
+        for (const QString& name : {u"CanGoPrevious"_s, u"CanPlay"_s, u"CanPause"_s, u"CanSeek"_s,
+                                    u"CanControl"_s})
             changed.insert(name, now.CanControl);
     }
+    if (now.CanGoNext != m_last.CanGoNext)
+        changed.insert(u"CanGoNext"_s, now.CanGoNext);
     m_last = now;
     SendPropertiesChanged(PlayerInterface, changed);
 }

@@ -5,6 +5,7 @@
 // Without a session bus it stays silent and the program runs as before.
 
 #include "app/desktop/MediaControl.h"
+#include "types/DiscMetadata.h"
 
 #include <QDBusContext>
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     bool Register();
 
     MediaControl& Control() { return m_control; }
-    // The properties as the Player interface shows them.
+    // The properties as the Player interface shows them. Metadata names the track that is
+    // playing, with what the disc says of it ("Track n" for a title it does not give).
     QString PlaybackStatus() const;
     QVariantMap Metadata() const;
     qint64 PositionUs() const { return m_control.CurrentPlace().PositionUs; }
@@ -63,6 +65,8 @@ private:
         int TrackCount = 0;
         QString DiscId;
         bool CanControl = false;
+        bool CanGoNext = false;
+        DiscMetadata Meta;
         bool operator==(const Snapshot&) const = default;
     };
 

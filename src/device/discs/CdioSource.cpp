@@ -6,6 +6,7 @@
 #include "device/discs/DiscSource.h"
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -69,6 +70,7 @@ public:
                 continue;
             m_layout.TrackStarts.append(FrameOfLba(start));
             m_audio.append({start, last + 1});
+            m_audioNumbers.append(t);
             audioEnd = last + 1;
         }
         if (m_layout.TrackStarts.isEmpty()) {
@@ -82,6 +84,8 @@ public:
             why = u"lasts %1"_s.arg(tooLong);
             return false;
         }
+
+        ReadCdText();
 
         // Paranoia verifies and corrects what a drive reads, at the cost of reading every
         // sector more than once; an image holds the samples themselves.
@@ -129,6 +133,26 @@ private:
         lsn_t Start, End;
     };
 
+    // The disc's CD-Text, in its first language (libcdio hands it out as UTF-8): the album and
+    // the audio tracks, numbered as the table counts them.
+    void ReadCdText()
+    {
+        cdtext_t* text = cdio_get_cdtext(m_cdio);
+        if (!text)
+            return;
+        const auto field = [text](cdtext_field_t f, track_t track) {
+            const char* value = cdtext_get_const(text, f, track);
+            return value ? QString::fromUtf8(value).trimmed() : QString();
+        };
+        m_metadata.Title = field(CDTEXT_FIELD_TITLE, 0);
+        m_metadata.Performer = field(CDTEXT_FIELD_PERFORMER, 0);
+        m_metadata.Songwriter = field(CDTEXT_FIELD_SONGWRITER, 0);
+        m_metadata.Genre = field(CDTEXT_FIELD_GENRE, 0);
+        for (track_t t : m_audioNumbers)
+            m_metadata.Tracks.append({field(CDTEXT_FIELD_TITLE, t), field(CDTEXT_FIELD_PERFORMER, t),
+                                      field(CDTEXT_FIELD_SONGWRITER, t)});
+    }
+
     bool InAudio(lsn_t lsn) const
     {
         return std::any_of(m_audio.cbegin(), m_audio.cend(),
@@ -158,13 +182,14 @@ private:
     cdrom_drive_t* m_cdda = nullptr;
     cdrom_paranoia_t* m_paranoia = nullptr;
     QList<Span> m_audio;
+    QList<track_t> m_audioNumbers;
     lsn_t m_next = -1;
     qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
 };
 
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
-// Rather than change the process's folder, the TOC is copied with those names made absolute;
-// libcdio reads the copy once, while opening.
+// Rather than change the process's folder, the TOC is copied with those names made absolute
+// (and without what libcdio cannot parse); libcdio reads the copy once, while opening.
 std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
 {
     QFile toc(tocPath);
@@ -173,7 +198,13 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
     const QDir base = QFileInfo(tocPath).absoluteDir();
     static const QRegularExpression fileLine(
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
-    QStringList lines = QString::fromUtf8(toc.readAll()).split(u'\n');
+    // cdrdao writes a LANGUAGE_MAP into the CD_TEXT block, which libcdio's parser does not
+    // know and refuses the whole image for; it only names the language of each block, and the
+    // copy leaves it out.
+    static const QRegularExpression languageMap(uR"re(\bLANGUAGE_MAP\s*\{[^}]*\})re"_s);
+    QString text = QString::fromUtf8(toc.readAll());
+    text.remove(languageMap);
+    QStringList lines = text.split(u'\n');
     for (QString& line : lines) {
         const QRegularExpressionMatch m = fileLine.match(line);
         if (!m.hasMatch() || QDir::isAbsolutePath(m.captured(2)))
@@ -212,6 +243,11 @@ OpenedDisc OpenCdioDisc(const QString& path)
     QString why;
     if (!disc->ReadToc(why))
         return {nullptr, u"%1: %2"_s.arg(shown, why)};
+    if (!drive) {
+        DiscMetadata meta = disc->Metadata();
+        meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
+        disc->SetMetadata(std::move(meta));
+    }
     return {std::move(disc), {}};
 }
 

@@ -15,10 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-namespace {
+std::mutex& LibcueLock()
+{
+    // libcue's parser keeps global state: one parse at a time in the whole program.
+    static std::mutex lock;
+    return lock;
+}
 
-// libcue's parser keeps global state: one parse at a time in the whole program.
-std::mutex g_libcueMutex;
+namespace {
 
 // Reads a line word by word; a word in double quotes may hold blanks.
 class LineWords {
@@ -301,7 +305,7 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
         return false;
     }
 
-    std::lock_guard lock(g_libcueMutex);
+    std::lock_guard lock(LibcueLock());
     Cd* cd = cue_parse_string(canonical.constData());
     if (!cd) {
         why = u"not a valid CUE sheet"_s;

@@ -5,9 +5,13 @@
 // tested on a string.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include "device/discs/DiscSource.h"
+#include "types/DiscMetadata.h"
+
+#include <mutex>
 
 class QByteArray;
 
@@ -63,5 +67,18 @@ struct CuePlan {
 // runs to the end of its file. Returns false with a reason when an INDEX lies outside its file.
 bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CuePlan& plan,
                  QString& why);
+
+// Held around every use of libcue's parser, which keeps global state.
+std::mutex& LibcueLock();
+
+// What a sheet says of the disc and of each TRACK (in the order of the sheet's TRACK lines,
+// data tracks included): TITLE, PERFORMER and SONGWRITER of the disc and of each track, and the
+// disc's REM GENRE and REM DATE. Reads a sheet ParseCueSheet accepted, as UTF-8; anything it
+// cannot read is left empty. Cover and file tags are not the sheet's: see CueSource.
+struct CueText {
+    DiscMetadata Disc;       // Tracks left empty
+    QList<TrackText> Tracks; // one per TRACK line
+};
+CueText ReadCueText(const QByteArray& utf8Text);
 
 } // namespace tw

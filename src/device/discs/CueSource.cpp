@@ -198,6 +198,13 @@ public:
 
     DiscFrame Frames() const { return m_frames; }
 
+    // A tag of the file (SF_STR_TITLE, SF_STR_ARTIST, ...); empty when it has none.
+    QString Tag(int which) const
+    {
+        const char* text = sf_get_string(m_file, which);
+        return text ? QString::fromUtf8(text).trimmed() : QString();
+    }
+
     // Stereo frames from offset on; the file is only searched when not already there.
     qint64 Read(DiscFrame offset, qint16* out, qint64 frames)
     {
@@ -501,6 +508,44 @@ QString FindCueFile(const QDir& base, const CueFile& f, const QString& cuePath, 
     return named;
 }
 
+void FillFromTags(const AudioFile& file, TrackText& track, DiscMetadata& disc)
+{
+    if (track.Title.isEmpty())
+        track.Title = file.Tag(SF_STR_TITLE);
+    if (track.Performer.isEmpty())
+        track.Performer = file.Tag(SF_STR_ARTIST);
+    if (disc.Title.isEmpty())
+        disc.Title = file.Tag(SF_STR_ALBUM);
+    if (disc.Genre.isEmpty())
+        disc.Genre = file.Tag(SF_STR_GENRE);
+    if (disc.Date.isEmpty())
+        disc.Date = file.Tag(SF_STR_DATE);
+}
+
+// What the sheet says of its audio tracks; a track that has a FILE of its own takes what the
+// sheet leaves out from that file's tags. The cover is an image beside the sheet.
+DiscMetadata SheetMetadata(const QByteArray& text, const CueSheet& sheet,
+                           const std::vector<std::unique_ptr<AudioFile>>& files, const QString& folder)
+{
+    const CueText cue = ReadCueText(text);
+    DiscMetadata meta = cue.Disc;
+    QList<int> tracksOfFile(sheet.Files.size(), 0);
+    for (const CueTrack& t : sheet.Tracks)
+        if (t.Audio)
+            ++tracksOfFile[t.File];
+    for (qsizetype i = 0; i < sheet.Tracks.size(); ++i) {
+        const CueTrack& t = sheet.Tracks[i];
+        if (!t.Audio)
+            continue;
+        TrackText track = cue.Tracks.value(i);
+        if (tracksOfFile[t.File] == 1)
+            FillFromTags(*files[size_t(t.File)], track, meta);
+        meta.Tracks.append(track);
+    }
+    meta.CoverPath = FindCoverImage(folder);
+    return meta;
+}
+
 } // namespace
 
 OpenedDisc OpenCueDisc(const QString& cuePath)
@@ -538,7 +583,15 @@ OpenedDisc OpenCueDisc(const QString& cuePath)
     CuePlan plan;
     if (!PlanCueDisc(sheet, lengths, plan, why))
         return {nullptr, u"%1: %2"_s.arg(Shown(cuePath), why)};
-    return {std::make_unique<FileDisc>(std::move(files), std::move(plan)), {}};
+    // The titles are read from the text as the sheet's readers saw it, in whatever encoding
+    // the sheet was written.
+    QString decoded;
+    QString undecodable;
+    const QByteArray utf8 = DecodeCueText(text, decoded, undecodable) ? decoded.toUtf8() : text;
+    DiscMetadata meta = SheetMetadata(utf8, sheet, files, base.absolutePath());
+    auto disc = std::make_unique<FileDisc>(std::move(files), std::move(plan));
+    disc->SetMetadata(std::move(meta));
+    return {std::move(disc), {}};
 }
 
 OpenedDisc OpenAudioFileDisc(const QString& path)
@@ -559,9 +612,15 @@ OpenedDisc OpenAudioFileDisc(const QString& path)
     plan.Segments.append({LeadInFrames, file->Frames(), 0, 0});
     plan.Layout.TrackStarts = {LeadInFrames};
     plan.Layout.End = LeadInFrames + file->Frames();
+    DiscMetadata meta;
+    meta.Tracks.append(TrackText{});
+    FillFromTags(*file, meta.Tracks[0], meta);
+    meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
     std::vector<std::unique_ptr<AudioFile>> files;
     files.push_back(std::move(file));
-    return {std::make_unique<FileDisc>(std::move(files), std::move(plan)), {}};
+    auto disc = std::make_unique<FileDisc>(std::move(files), std::move(plan));
+    disc->SetMetadata(std::move(meta));
+    return {std::move(disc), {}};
 }
 
 } // namespace tw

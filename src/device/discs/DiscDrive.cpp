@@ -405,6 +405,11 @@ TimeMs DiscDrive::Position() const
     return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
 }
 
+DiscMetadata DiscDrive::Metadata() const
+{
+    return DiscIn() ? m_disc->Metadata() : DiscMetadata{};
+}
+
 TimeMs DiscDrive::Length() const
 {
     return DiscIn() ? MsOfFrame(m_disc->Layout().End) : 0;

@@ -73,6 +73,7 @@ public:
     TimeMs TrackPosition() const override;
     bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     QString LastError() const override { return m_lastError; }
+    DiscMetadata Metadata() const override;
 
 protected:
     void Settle() override;

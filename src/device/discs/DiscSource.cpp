@@ -13,6 +13,21 @@ namespace tw {
 
 DiscSource::~DiscSource() = default;
 
+QString FindCoverImage(const QString& folder)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable);
+    for (const QString& stem : {u"cover"_s, u"folder"_s, u"front"_s}) {
+        for (const QString& suffix : {u"jpg"_s, u"jpeg"_s, u"png"_s}) {
+            for (const QFileInfo& f : files) {
+                if (f.completeBaseName().compare(stem, Qt::CaseInsensitive) == 0
+                    && f.suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+                    return f.absoluteFilePath();
+            }
+        }
+    }
+    return {};
+}
+
 TimeMs MsOfFrame(DiscFrame f)
 {
     if (f <= 0)

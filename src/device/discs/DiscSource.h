@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
 
 namespace tw {
@@ -42,6 +43,9 @@ public:
 
     // Fixed once the source is open; read on the UI thread.
     const DiscLayout& Layout() const { return m_layout; }
+    // What the disc says of its tracks; set by the back end before the source is handed out.
+    const DiscMetadata& Metadata() const { return m_metadata; }
+    void SetMetadata(DiscMetadata metadata) { m_metadata = std::move(metadata); }
 
     // Fills out with up to frames interleaved stereo 16-bit samples (host byte order) from the
     // absolute frame at onwards. Returns the frames written (0 at or past the end), or -1 when
@@ -55,7 +59,12 @@ public:
 
 protected:
     DiscLayout m_layout;
+    DiscMetadata m_metadata;
 };
+
+// The cover image in folder: cover, folder or front, .jpg, .jpeg or .png, in any letter case
+// (cover before folder before front). Empty when there is none.
+QString FindCoverImage(const QString& folder);
 
 // Outcome of opening a disc: a source, or one line saying which file failed and why.
 struct OpenedDisc {

@@ -1,9 +1,12 @@
 #include "timeline/gui/RulerWidget.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "input/KeyCodes.h"
+#include "timeline/TrackTips.h"
 #include "timeline/gui/RulerRenderer.h"
 
 namespace tw {
@@ -33,10 +36,34 @@ namespace {
 
 bool SameBackground(const RulerBackground& a, const RulerBackground& b)
 {
-    return a.Left == b.Left && a.Width == b.Width && a.Lines == b.Lines && a.Labels == b.Labels;
+    return a.Left == b.Left && a.Width == b.Width && a.Lines == b.Lines && a.Labels == b.Labels
+        && a.TrackTips == b.TrackTips;
 }
 
 } // namespace
+
+QString RulerWidget::TipAt(QPoint widgetPx) const
+{
+    if (!m_background || !InnerRect().contains(widgetPx))
+        return {};
+    return TrackTipAt(m_background->TrackTips, RulerXAt(widgetPx.x()));
+}
+
+bool RulerWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = TipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void RulerWidget::DrawBackground(const RulerBackground& background)
 {

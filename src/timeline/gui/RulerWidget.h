@@ -28,11 +28,14 @@ public:
     double RulerXAt(double widgetPx) const;
     // How often the background layer has been painted into its cache.
     int BackgroundRenderCount() const { return m_backgroundRenders; }
+    // The tip the ruler shows at a widget pixel position (the track there), empty for none.
+    QString TipAt(QPoint widgetPx) const;
 
 Q_SIGNALS:
     void RulerPressed(int button, int shift, double x);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
