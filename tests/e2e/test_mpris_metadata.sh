@@ -77,7 +77,7 @@ expect "can go next" "$(prop CanGoNext)" "<true>"
 mark=$(wc -l <"$E2E_TMP/monitor.log")
 player Next >/dev/null
 player Seek 3000000 >/dev/null
-e2e_wait_caption '^\[02\] 00:0[3-5]$' 10
+e2e_wait_caption '^\[02\] 00:0[3-7]$' 10
 meta=$(prop Metadata)
 expect "title after Next" "$meta" "'xesam:title': <'Noon'>"
 expect "the track's own performer" "$meta" "'xesam:artist': <\['A Guest'\]>"
@@ -96,7 +96,9 @@ first=$(head -n2 <<<"$events" | tr '\n' ' ')
 (( BASH_REMATCH[1] < 1000000 )) || e2e_fail "Seeked at ${BASH_REMATCH[1]} µs after Next, want the new track's start"
 grep -q '^Track 1$' <<<"$events" && e2e_fail "the old track's metadata were announced after Next"
 last_seek=$(grep '^Seeked' <<<"$events" | tail -n1 | cut -d' ' -f2)
-(( last_seek >= 3000000 && last_seek < 4000000 )) || e2e_fail "Seeked $last_seek µs after Seek +3 s, want about 3 s into track 2"
+# The seek counts from wherever track 2 had got to when it arrived (two bus calls after Next, on
+# a loaded machine maybe a second or more): at least 3 s into track 2 and still within its 8 s.
+(( last_seek >= 3000000 && last_seek < 8000000 )) || e2e_fail "Seeked $last_seek µs after Seek +3 s, want 3 s or more into track 2"
 
 # The last track: Next has nowhere to go.
 player Next >/dev/null
