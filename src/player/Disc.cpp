@@ -48,15 +48,10 @@ void ReadTOC(Player& p)
         return;
     }
 
-    // The table is filled first and TrackCount set last, so a read that fails half way never
-    // leaves a half-read table standing as a disc.
-    const int tracks = int(table->Starts.size());
+    // The table is read whole before it replaces the old one, so a read that fails half way
+    // never leaves a half-read table standing as a disc.
     const TimeMs length = table->Length;
-    toc.DiscLength = length;
-    for (int i = 1; i <= tracks; ++i)
-        toc.SetTrackStart(i, table->Starts[i - 1]);
-    toc.SetTrackStart(tracks + 1, length);
-    toc.TrackCount = tracks;
+    toc = TrackTableOf(*table);
     S.EmptyDiscShown = false;
     S.DiscId = DiscIdOf(length, TrackSum(table->Starts));
     S.Meta = p.CD.Metadata();

@@ -556,20 +556,19 @@ void MainWindow::SetLabelCommandsEnabled(bool enabled)
 
 namespace {
 const QString LabelFileFilter = u"Label files (*.txt);;All files (*)"_s;
-// Where the label dialogs start: the folder of the last label file, else the home folder.
-QString g_labelFolder;
-QString LabelFolder()
-{
-    return g_labelFolder.isEmpty() ? QDir::homePath() : g_labelFolder;
-}
 } // namespace
+
+QString MainWindow::LabelFolder() const
+{
+    return m_labelFolder.isEmpty() ? QDir::homePath() : m_labelFolder;
+}
 
 QString MainWindow::AskFileToSave(const QString& title, const QString& suggestedName)
 {
     const QString path = QFileDialog::getSaveFileName(this, title, QDir(LabelFolder()).filePath(suggestedName),
                                                       LabelFileFilter);
     if (!path.isEmpty())
-        g_labelFolder = QFileInfo(path).absolutePath();
+        m_labelFolder = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -577,7 +576,7 @@ QString MainWindow::AskFileToOpen(const QString& title)
 {
     const QString path = QFileDialog::getOpenFileName(this, title, LabelFolder(), LabelFileFilter);
     if (!path.isEmpty())
-        g_labelFolder = QFileInfo(path).absolutePath();
+        m_labelFolder = QFileInfo(path).absolutePath();
     return path;
 }
 

@@ -149,6 +149,9 @@ private:
     QPushButton* m_butDelete = nullptr;
     QPushButton* m_butClear = nullptr;
     MenuTree* m_menuTree = nullptr;
+    // Where the label-file dialogs start: the folder of the last label file, else home.
+    QString LabelFolder() const;
+    QString m_labelFolder;
     QPointer<HelpWindow> m_help;
     QPointer<EditList> m_editList;
 
