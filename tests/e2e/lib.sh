@@ -39,21 +39,24 @@ trap e2e_cleanup EXIT
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
 e2e_start_desktop() {
-  local d
-  for d in $(seq 140 190); do
-    [[ -e /tmp/.X11-unix/X$d || -e /tmp/.X$d-lock ]] && continue
-    Xvfb ":$d" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export DISPLAY=":$d"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
-    openbox >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    sleep 0.5
-    unset QT_QPA_PLATFORM
-    return 0
+  # Xvfb picks a free display itself and writes its number: tests run side by side, and
+  # checking for a free lock file first would let two of them race for the same one.
+  local d _
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do
+    d=$(tr -dc 0-9 <"$E2E_TMP/display" 2>/dev/null || true)
+    [[ -n "$d" ]] && grep -q $'\n' "$E2E_TMP/display" && break
+    sleep 0.05
   done
-  e2e_fail "no free X display"
+  [[ -n "$d" ]] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$d"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  sleep 0.5
+  unset QT_QPA_PLATFORM
 }
 
 e2e_start_sound() {
@@ -121,4 +124,19 @@ e2e_shot() { import -window root "$1"; }
 # Clicks at window-client pixel (x, y) with button b (1 left, 2 middle, 3 right).
 e2e_click() {
   xdotool mousemove --window "$E2E_WID" "$1" "$2" click "${3:-1}"
+}
+
+# Waits up to SECONDS (default 10) for the program to end. If it does not, fails with what is
+# needed to tell a lost close from a hang: its windows that are still up, the end of its stderr
+# and where each of its threads is.
+e2e_expect_exit() {
+  local what=$1 secs=${2:-10} _ wins
+  for _ in $(seq $((secs * 10))); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || return 0; sleep 0.1; done
+  wins=$(for w in $(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name '.' 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"; done)
+  gdb -batch -p "$E2E_PROGRAM_PID" -ex "thread apply 1 bt 30" -ex "thread apply all bt 14" \
+    >"$E2E_TMP/stuck.txt" 2>&1 || true
+  e2e_fail "$what; windows still up: ${wins:-none}; stderr: $(tail -c 800 "$E2E_TMP/program.err")
+threads:
+$(grep -E '^#|^Thread' "$E2E_TMP/stuck.txt" | head -80)"
 }

@@ -34,8 +34,7 @@ e2e_shot "$E2E_TMP/startup.png"
 xdotool windowmove "$E2E_WID" 200 120
 sleep 0.5
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
-for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
+e2e_expect_exit "program did not exit on close"
 
 ini=$(tr -d '\r' <"$E2E_TMP/bin/tonewell.ini")
 echo "$ini"
