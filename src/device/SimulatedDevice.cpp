@@ -70,9 +70,28 @@ void SimulatedDevice::Advance(TimeMs ms)
     }
     if (m_mode != ModePlaying || !HasDisc())
         return;
-    m_position = std::min<qint64>(qint64(m_position) + ms, m_disc->Length);
+    const qint64 hundredths = qint64(ms) * m_speed + m_speedRemainder;
+    m_speedRemainder = hundredths % 100;
+    m_position = std::min<qint64>(qint64(m_position) + hundredths / 100, m_disc->Length);
     if (m_position >= m_disc->Length)
         m_mode = ModeStopped;
+}
+
+bool SimulatedDevice::SetSpeed(int percent)
+{
+    if (percent < SpeedMin || percent > SpeedMax)
+        return false;
+    m_speed = percent;
+    Log << u"Speed %1"_s.arg(percent);
+    return true;
+}
+
+bool SimulatedDevice::SetVolume(double volume)
+{
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return false;
+    m_volume = volume;
+    return true;
 }
 
 bool SimulatedDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)

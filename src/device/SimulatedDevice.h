@@ -71,6 +71,12 @@ public:
     bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     QString LastError() const override { return m_lastError; }
     DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
+    // Any speed in range and any volume in 0 .. 1; Advance then moves a playing disc on by
+    // ms * speed / 100 of disc time.
+    bool SetSpeed(int percent) override;
+    int Speed() const override { return m_speed; }
+    bool SetVolume(double volume) override;
+    double Volume() const override { return m_volume; }
 
 protected:
     void ScheduleStatusUpdates(int intervalMs) override;
@@ -95,6 +101,9 @@ private:
     std::optional<SimulatedDisc> m_incoming; // put in once ChangeGapMs have passed
     TimeMs m_incomingIn = 0;
     QString m_lastError;
+    int m_speed = 100;
+    qint64 m_speedRemainder = 0; // disc time below a ms carried over between Advance calls, in ms/100
+    double m_volume = 1.0;
 };
 
 } // namespace tw
