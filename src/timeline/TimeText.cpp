@@ -42,21 +42,31 @@ RelativeParts SplitRelative(const TrackTable& toc, TimeMs t)
     return parts;
 }
 
-QString TwoDigits(qint64 n)
+// The texts are built in place, digit by digit: the caption's is made five times a second.
+void AppendTwoDigits(QString& text, qint64 n)
 {
-    return u"%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+    if (n >= 0 && n < 100) {
+        text += QChar(u'0' + int(n / 10));
+        text += QChar(u'0' + int(n % 10));
+    } else {
+        text += QString::number(n);
+    }
 }
 
-QString TrackAndMinutes(const RelativeParts& parts)
+void AppendTrackAndMinutes(QString& text, const RelativeParts& parts)
 {
-    QString text = u'[' + TwoDigits(parts.Track) + u']';
-    if (parts.Negative)
-        text += u'-' + TwoDigits(parts.Minutes);
-    else if (parts.Minutes >= 100)
+    text += u'[';
+    AppendTwoDigits(text, parts.Track);
+    text += u']';
+    if (parts.Negative) {
+        text += u'-';
+        AppendTwoDigits(text, parts.Minutes);
+    } else if (parts.Minutes >= 100) {
         text += QString::number(parts.Minutes);
-    else
-        text += u' ' + TwoDigits(parts.Minutes);
-    return text;
+    } else {
+        text += u' ';
+        AppendTwoDigits(text, parts.Minutes);
+    }
 }
 
 bool IsAsciiDigit(QChar c)
@@ -111,15 +121,26 @@ QString TimeText(const TrackTable& toc, TimeMs t)
     const RelativeParts parts = SplitRelative(toc, t);
     // Seconds are rounded on their own, a half up, with no carry into the minutes: "00:60".
     const qint64 seconds = (parts.RestMs + 500) / 1000;
-    return TrackAndMinutes(parts) + u':' + TwoDigits(seconds);
+    QString text;
+    text.reserve(16);
+    AppendTrackAndMinutes(text, parts);
+    text += u':';
+    AppendTwoDigits(text, seconds);
+    return text;
 }
 
 QString TimeTextTenths(const TrackTable& toc, TimeMs t)
 {
     const RelativeParts parts = SplitRelative(toc, t);
     const qint64 tenths = (parts.RestMs + 50) / 100; // 0 .. 600, no carry: "60.0"
-    return TrackAndMinutes(parts) + u':' + TwoDigits(tenths / 10) + u'.'
-           + QString::number(tenths % 10);
+    QString text;
+    text.reserve(16);
+    AppendTrackAndMinutes(text, parts);
+    text += u':';
+    AppendTwoDigits(text, tenths / 10);
+    text += u'.';
+    text += QChar(u'0' + int(tenths % 10));
+    return text;
 }
 
 QString ClockText(qint64 ms)
@@ -132,8 +153,16 @@ QString ClockText(qint64 ms)
     const qint64 rest = ms - 3600000 * hours;
     const qint64 minutes = rest / 60000;
     const qint64 tenths = (rest - 60000 * minutes + 50) / 100;
-    return TwoDigits(hours) + u':' + TwoDigits(minutes) + u':' + TwoDigits(tenths / 10) + u'.'
-           + QString::number(tenths % 10);
+    QString text;
+    text.reserve(12);
+    AppendTwoDigits(text, hours);
+    text += u':';
+    AppendTwoDigits(text, minutes);
+    text += u':';
+    AppendTwoDigits(text, tenths / 10);
+    text += u'.';
+    text += QChar(u'0' + int(tenths % 10));
+    return text;
 }
 
 namespace {

@@ -255,7 +255,15 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
     StopOutput();
     m_disc = std::move(disc);
     m_position = m_disc ? at : 0;
+    if (!m_disc)
+        ReleaseOutput();
     m_reader->Restart(m_disc, m_position);
+}
+
+void AudioEngine::ReleaseOutput()
+{
+    StopOutput();
+    Retire(std::move(m_output));
 }
 
 void AudioEngine::MoveTo(DiscFrame at)

@@ -40,6 +40,10 @@ public:
     bool Play();
     // Stops playing where the listener is.
     void Halt();
+    // Stops playing and lets the sound output go, for a while with nothing to play (no disc,
+    // the door open): a halted stream would still be kept up to date by the sound server. The
+    // next Play opens one again.
+    void ReleaseOutput();
 
     bool Playing() const { return m_playing; }
     // The frame the listener hears now (while playing), or where the engine stands.

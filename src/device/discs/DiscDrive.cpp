@@ -342,6 +342,8 @@ void DiscDrive::Eject()
     m_doorOpen = !m_doorOpen;
     m_paused = false;
     m_engine->MoveTo(FirstTrackStart());
+    if (m_doorOpen)
+        m_engine->ReleaseOutput();
 }
 
 void DiscDrive::MoveTray()

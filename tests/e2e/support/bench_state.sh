@@ -6,10 +6,13 @@
 # the desktop and sound server of ../lib.sh running (DISPLAY, PULSE_RUNTIME_PATH exported).
 #   bench_state.sh tonewell PATH DISC STATE SECONDS OUT   STATE: playing, paused, nodisc (EJECT)
 #   bench_state.sh mpv DISC STATE SECONDS OUT             STATE: playing, paused, nodisc (--idle)
+#   bench_state.sh floor SECONDS OUT                      idle_floor.cpp: a Qt window woken 5 times a second
 set -euo pipefail
 player=$1
 if [[ $player == tonewell ]]; then
   program=$2 disc=$3 state=$4 secs=$5 out=$6
+elif [[ $player == floor ]]; then
+  secs=$2 out=$3 state=idle
 else
   disc=$2 state=$3 secs=$4 out=$5
 fi
@@ -63,6 +66,14 @@ tonewell)
   nodisc) cell 6 ;;
   *) echo "bench_state: no state $state" >&2; exit 2 ;;
   esac
+  ;;
+floor)
+  floor=/tmp/tonewell-idle-floor
+  [[ -x $floor ]] || g++ -O2 -fPIC "$(dirname "$0")/idle_floor.cpp" -o "$floor" \
+    $(pkg-config --cflags --libs Qt6Widgets)
+  "$floor" >/dev/null 2>&1 &
+  pid=$!
+  sleep 1
   ;;
 mpv)
   args=(--no-config --no-video --ao=pulse --really-quiet)
