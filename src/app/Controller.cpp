@@ -12,7 +12,9 @@
 #include "player/Player.h"
 #include "player/Popup.h"
 #include "player/Seeking.h"
+#include "player/Speed.h"
 #include "player/StatusPass.h"
+#include "player/Volume.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "types/RunStep.h"
@@ -144,6 +146,16 @@ void Controller::MenuExportLabels()
 void Controller::MenuImportLabels()
 {
     ImportEditList(m_p);
+}
+
+void Controller::MenuSpeed(int percent)
+{
+    ChangeSpeed(m_p, percent);
+}
+
+void Controller::VolumeWheel(int notches)
+{
+    StepVolume(m_p, notches);
 }
 
 void Controller::DiscDropped(const QString& path)

@@ -39,6 +39,8 @@ public Q_SLOTS:
     void MenuOnTop();
     void MenuExportLabels();
     void MenuImportLabels();
+    void MenuSpeed(int percent);
+    void VolumeWheel(int notches);
     void DiscDropped(const QString& path);
 
 private:

@@ -4,6 +4,8 @@
 #include "editlist/Entry.h"
 #include "player/Looping.h"
 #include "player/Player.h"
+#include "player/Speed.h"
+#include "player/Volume.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "timeline/TimeText.h"
@@ -19,6 +21,14 @@ constexpr int KeyDigit0 = 48;
 constexpr int KeyDigit9 = 57;
 constexpr int KeyPad0 = 96;
 constexpr int KeyPad9 = 105;
+// Beyond the digits: speed and volume, on keys that type nothing into a list or a button.
+constexpr int KeyPadPlus = 107;
+constexpr int KeyPadMinus = 109;
+constexpr int KeyEqualsPlus = 187;
+constexpr int KeyMinus = 189;
+constexpr int KeyBracketLeft = 219;
+constexpr int KeyBackslash = 220;
+constexpr int KeyBracketRight = 221;
 } // namespace
 
 void KeyDown(Player& p, int keyCode, int shift)
@@ -39,6 +49,16 @@ void KeyDown(Player& p, int keyCode, int shift)
         EnterTrackDigit(p, keyCode - KeyDigit0);
     else if (keyCode >= KeyPad0 && keyCode <= KeyPad9)
         EnterTrackDigit(p, keyCode - KeyPad0);
+    else if (keyCode == KeyBracketLeft)
+        SlowerSpeed(p);
+    else if (keyCode == KeyBracketRight)
+        FasterSpeed(p);
+    else if (keyCode == KeyBackslash)
+        NormalSpeed(p);
+    else if (keyCode == KeyMinus || keyCode == KeyPadMinus)
+        StepVolume(p, -1);
+    else if (keyCode == KeyEqualsPlus || keyCode == KeyPadPlus)
+        StepVolume(p, +1);
 }
 
 void HotKeyStore(Player& p, const QString& name)

@@ -4,6 +4,7 @@
 #include "player/Disc.h"
 #include "player/Keeping.h"
 #include "player/Player.h"
+#include "player/Volume.h"
 #include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
 #include "timeline/Layout.h"
@@ -86,6 +87,7 @@ bool Startup(Player& p)
     }
 
     S.Loaded = true;
+    RestoreVolume(p);
     p.CD.SetUpdateInterval(200);
     // A failing first read leaves no disc known; the status pass reads again.
     RunStep("reading the table of contents", [&] { ReadTOC(p); });
@@ -98,6 +100,7 @@ void Shutdown(Player& p)
         return;
     p.S.Closing = true;
     AskSaveEDL(p);
+    const int volume = VolumePercent(p);
     RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });
 
     const QSize screen = p.Window.ScreenSize();
@@ -108,6 +111,7 @@ void Shutdown(Player& p)
         p.Settings.WriteSetting(u"Window"_s, u"Y"_s, QString::number(r.y()));
         p.Settings.WriteSetting(u"Window"_s, u"dX"_s, QString::number(r.width()));
         p.Settings.WriteSetting(u"Window"_s, u"dY"_s, QString::number(r.height()));
+        WriteVolumeIfChanged(p, volume);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "player/Popup.h"
 
+#include "device/CdDevice.h"
 #include "menu/Popup.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
@@ -16,6 +17,7 @@ void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
     if (button != RightButton)
         return;
     p.Window.SetLabelCommandsEnabled(p.S.Toc.TrackCount > 0);
+    p.Window.SetSpeedChecked(p.CD.Speed());
     p.Window.PopupMenu(PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
 }
 

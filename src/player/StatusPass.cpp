@@ -6,6 +6,7 @@
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Ruler.h"
+#include "player/Speed.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "timeline/TimeText.h"
@@ -65,7 +66,7 @@ void StatusPass(Player& p)
         const TimeMs pos = *position;
         RunStep("the end of the passage", [&] { ApplyEndOfPassage(p, pos); });
         FollowPosition(p, pos);
-        const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix;
+        const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix + SpeedCaptionSuffix(p.CD.Speed());
         if (p.Window.Caption() != caption)
             p.Window.SetCaption(caption);
         DrawRulerOverlay(p, pos);

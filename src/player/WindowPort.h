@@ -77,6 +77,8 @@ public:
     virtual QString AskFileToOpen(const QString& title) = 0;
     // A modal message that tells the user something, not a failure.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
+    // The popup menu's Speed submenu: the step checked (none when percent is not a step).
+    virtual void SetSpeedChecked(int percent) = 0;
 };
 
 } // namespace tw

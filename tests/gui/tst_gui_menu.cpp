@@ -1,14 +1,17 @@
 // The popup menu: its four lines, their access keys, and the check mark of "Stay On Top",
-// which only the core sets; after them and a separator, the label-file commands.
+// which only the core sets; after them and a separator, the label-file commands; after those
+// and a separator, the Speed submenu.
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "forms/gui/MainWindow.h"
 #include "forms/gui/MenuTree.h"
+#include "player/Speed.h"
 
 using namespace tw;
 using namespace Qt::StringLiterals;
@@ -22,15 +25,16 @@ private Q_SLOTS:
     void choosingAnItemReportsIt_data();
     void choosingAnItemReportsIt();
     void checkMarkBelongsToTheCore();
+    void speedStepsComeLastAndOneIsChecked();
     void popupIsChosenFromWithTheKeyboard();
 };
 
 void TestMenu::menuHasFourLinesInOrder()
 {
     QWidget owner;
-    MenuTree tree(&owner);
+    MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 7); // the four of the design, then the label-file commands
+    QCOMPARE(lines.size(), 9); // the four of the design, then the label files, then Speed
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -51,7 +55,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.size(), 9);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -68,6 +72,44 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
     lines[6]->trigger();
     QCOMPARE(exports.size(), 1);
     QCOMPARE(imports.size(), 1);
+}
+
+void TestMenu::speedStepsComeLastAndOneIsChecked()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QVERIFY(lines[7]->isSeparator());
+    QCOMPARE(lines[8]->text(), u"Speed"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[8]->text()).isEmpty());
+    QMenu* speed = lines[8]->menu();
+    QVERIFY(speed);
+    QStringList texts;
+    for (QAction* step : speed->actions())
+        texts << step->text();
+    QCOMPARE(texts, (QStringList{u"50%"_s, u"60%"_s, u"70%"_s, u"75%"_s, u"80%"_s, u"85%"_s, u"90%"_s,
+                                 u"95%"_s, u"100% (normal)"_s, u"105%"_s, u"110%"_s, u"120%"_s,
+                                 u"125%"_s, u"150%"_s, u"200%"_s}));
+
+    auto checked = [&] {
+        QStringList on;
+        for (QAction* step : speed->actions())
+            if (step->isChecked())
+                on << step->text();
+        return on;
+    };
+    w.SetSpeedChecked(100);
+    QCOMPARE(checked(), QStringList{u"100% (normal)"_s});
+    w.SetSpeedChecked(75);
+    QCOMPARE(checked(), QStringList{u"75%"_s});
+    w.SetSpeedChecked(77); // a rate set from the desktop that is no step
+    QCOMPARE(checked(), QStringList());
+
+    // Choosing reports the step; the core sets the mark again each time the menu opens.
+    QSignalSpy chosen(&w, &MainWindow::MenuSpeed);
+    w.SetSpeedChecked(100);
+    speed->actions()[3]->trigger();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen[0][0].toInt(), 75);
 }
 
 void TestMenu::itemsAreEnabledAndOnTopStartsUnchecked()

@@ -2,9 +2,12 @@
 
 #include "device/CdDevice.h"
 #include "player/Player.h"
+#include "player/Speed.h"
 #include "player/Transport.h"
+#include "player/Volume.h"
 #include "types/RunStep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -127,6 +130,35 @@ int MediaControl::TrackCount() const
 QString MediaControl::DiscId() const
 {
     return m_p.S.DiscId;
+}
+
+double MediaControl::Rate() const
+{
+    return m_p.CD.Speed() / 100.0;
+}
+
+void MediaControl::SetRate(double rate)
+{
+    if (std::isnan(rate) || m_p.S.Closing)
+        return;
+    if (rate <= 0.0) {
+        Pause();
+        return;
+    }
+    RunStep("a speed from the desktop", [&] { ChangeSpeed(m_p, int(std::lround(std::min(rate, MaximumRate) * 100.0))); });
+}
+
+double MediaControl::Volume() const
+{
+    return VolumePercent(m_p) / 100.0;
+}
+
+void MediaControl::SetVolume(double volume)
+{
+    if (std::isnan(volume) || m_p.S.Closing)
+        return;
+    RunStep("a volume from the desktop",
+            [&] { ChangeVolume(m_p, int(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0))); });
 }
 
 } // namespace tw

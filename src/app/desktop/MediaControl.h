@@ -49,6 +49,16 @@ public:
     int TrackCount() const;
     QString DiscId() const;
 
+    // Beyond the transport: the speed as a rate (1.0 normal, MinimumRate .. MaximumRate; 0 pauses,
+    // as the interface asks) and the volume (0 .. 1; more is taken as 1). Both work with or
+    // without a disc and are kept for the next one.
+    static constexpr double MinimumRate = 0.5;
+    static constexpr double MaximumRate = 2.0;
+    double Rate() const;
+    void SetRate(double rate);
+    double Volume() const;
+    void SetVolume(double volume);
+
 private:
     // Runs the transport operation a button runs, when a disc is there to control.
     void Transport(const char* request, void (*operation)(Player&));

@@ -58,6 +58,36 @@ QVariantMap MprisPlayerAdaptor::Metadata() const
     return m_service->Metadata();
 }
 
+double MprisPlayerAdaptor::Rate() const
+{
+    return m_service->Control().Rate();
+}
+
+void MprisPlayerAdaptor::SetRate(double rate)
+{
+    m_service->Control().SetRate(rate);
+}
+
+double MprisPlayerAdaptor::MinimumRate() const
+{
+    return MediaControl::MinimumRate;
+}
+
+double MprisPlayerAdaptor::MaximumRate() const
+{
+    return MediaControl::MaximumRate;
+}
+
+double MprisPlayerAdaptor::Volume() const
+{
+    return m_service->Control().Volume();
+}
+
+void MprisPlayerAdaptor::SetVolume(double volume)
+{
+    m_service->Control().SetVolume(volume);
+}
+
 qlonglong MprisPlayerAdaptor::Position() const
 {
     return m_service->PositionUs();

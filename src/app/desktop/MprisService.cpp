@@ -154,7 +154,7 @@ void MprisService::OpenUri(const QString& uri)
 MprisService::Snapshot MprisService::Take() const
 {
     return {PlaybackStatus(), m_control.CurrentPlace().Track, m_control.TrackCount(), m_control.DiscId(),
-            m_control.CanControl(), m_control.CanGoNext(), m_p.S.Meta};
+            m_control.CanControl(), m_control.CanGoNext(), m_p.S.Meta, m_control.Rate(), m_control.Volume()};
 }
 
 void MprisService::Refresh()
@@ -175,6 +175,10 @@ void MprisService::Refresh()
     }
     if (now.CanGoNext != m_last.CanGoNext)
         changed.insert(u"CanGoNext"_s, now.CanGoNext);
+    if (now.Rate != m_last.Rate)
+        changed.insert(u"Rate"_s, now.Rate);
+    if (now.Volume != m_last.Volume)
+        changed.insert(u"Volume"_s, now.Volume);
     m_last = now;
     SendPropertiesChanged(PlayerInterface, changed);
 }

@@ -67,6 +67,8 @@ private:
         bool CanControl = false;
         bool CanGoNext = false;
         DiscMetadata Meta;
+        double Rate = 1.0;
+        double Volume = 1.0;
         bool operator==(const Snapshot&) const = default;
     };
 

@@ -25,6 +25,8 @@ void WireWindow(MainWindow& window, Controller& controller)
     QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
     QObject::connect(&window, &MainWindow::MenuExportLabels, &controller, &Controller::MenuExportLabels);
     QObject::connect(&window, &MainWindow::MenuImportLabels, &controller, &Controller::MenuImportLabels);
+    QObject::connect(&window, &MainWindow::MenuSpeed, &controller, &Controller::MenuSpeed);
+    QObject::connect(&window, &MainWindow::VolumeWheel, &controller, &Controller::VolumeWheel);
     QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
 }
 

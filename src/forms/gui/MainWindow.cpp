@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QValidator>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "editlist/EditList.h"
@@ -29,6 +30,7 @@
 #include "forms/gui/EditListView.h"
 #include "forms/gui/HelpWindow.h"
 #include "forms/gui/MenuTree.h"
+#include "player/Speed.h"
 #include "input/KeyCodes.h"
 #include "menu/gui/WindowOptions.h"
 #include "timeline/gui/RulerWidget.h"
@@ -261,12 +263,13 @@ void MainWindow::BuildControls()
     for (QWidget* control : findChildren<QWidget*>())
         control->setAttribute(Qt::WA_NoMousePropagation);
 
-    m_menuTree = new MenuTree(this);
+    m_menuTree = new MenuTree(this, SpeedSteps());
     connect(m_menuTree, &MenuTree::TOCChosen, this, &MainWindow::MenuTOC);
     connect(m_menuTree, &MenuTree::EDLChosen, this, &MainWindow::MenuEDL);
     connect(m_menuTree, &MenuTree::OnTopChosen, this, &MainWindow::MenuOnTop);
     connect(m_menuTree, &MenuTree::ExportLabelsChosen, this, &MainWindow::MenuExportLabels);
     connect(m_menuTree, &MenuTree::ImportLabelsChosen, this, &MainWindow::MenuImportLabels);
+    connect(m_menuTree, &MenuTree::SpeedChosen, this, &MainWindow::MenuSpeed);
 }
 
 void MainWindow::SetEditList(EditList* list)
@@ -554,6 +557,11 @@ void MainWindow::SetLabelCommandsEnabled(bool enabled)
     m_menuTree->SetLabelCommandsEnabled(enabled);
 }
 
+void MainWindow::SetSpeedChecked(int percent)
+{
+    m_menuTree->SetSpeedChecked(percent);
+}
+
 namespace {
 const QString LabelFileFilter = u"Label files (*.txt);;All files (*)"_s;
 } // namespace
@@ -668,6 +676,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return PreviewKey(widget, static_cast<QKeyEvent*>(event));
         break;
     }
+    case QEvent::Wheel:
+        if (watched == m_buttons || watched == m_moreButtons) {
+            // A notch is 120; a fine-grained wheel or touchpad sends parts of one, which add up.
+            m_wheelRest += static_cast<QWheelEvent*>(event)->angleDelta().y();
+            const int notches = m_wheelRest / 120;
+            m_wheelRest -= notches * 120;
+            if (notches != 0)
+                Q_EMIT VolumeWheel(notches);
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (watched == m_captionBox) {

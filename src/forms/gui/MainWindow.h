@@ -70,6 +70,7 @@ public:
     QString AskFileToSave(const QString& title, const QString& suggestedName) override;
     QString AskFileToOpen(const QString& title) override;
     void ShowMessage(const QString& title, const QString& text) override;
+    void SetSpeedChecked(int percent) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetStayOnTop(bool onTop) override;
@@ -103,6 +104,9 @@ Q_SIGNALS:
     void MenuOnTop();
     void MenuExportLabels();
     void MenuImportLabels();
+    void MenuSpeed(int percent);
+    // The mouse wheel over the transport strips: notches up (positive) or down.
+    void VolumeWheel(int notches);
     // A local file dropped on the window; sent once the drop itself has finished.
     void DiscDropped(const QString& path);
 
@@ -141,6 +145,7 @@ private:
     RulerWidget* m_ruler = nullptr;
     ButtonStrip* m_moreButtons = nullptr;
     ButtonStrip* m_buttons = nullptr;
+    int m_wheelRest = 0; // wheel movement short of a notch
     QLabel* m_markLabel = nullptr;
     QLineEdit* m_captionBox = nullptr;
     EditListView* m_list = nullptr;

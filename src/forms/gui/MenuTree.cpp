@@ -1,13 +1,14 @@
 #include "forms/gui/MenuTree.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-MenuTree::MenuTree(QWidget* owner)
+MenuTree::MenuTree(QWidget* owner, std::span<const int> speedSteps)
     : QObject(owner), m_menu(new QMenu(owner))
 {
     m_menu->setObjectName(u"mnuMain"_s);
@@ -30,6 +31,21 @@ MenuTree::MenuTree(QWidget* owner)
     SetLabelCommandsEnabled(false);
     connect(m_export, &QAction::triggered, this, &MenuTree::ExportLabelsChosen);
     connect(m_import, &QAction::triggered, this, &MenuTree::ImportLabelsChosen);
+
+    m_menu->addSeparator()->setObjectName(u"mnuSpeedLine"_s);
+    m_speed = m_menu->addMenu(u"Speed"_s);
+    m_speed->setObjectName(u"mnuSpeed"_s);
+    m_speedSteps = new QActionGroup(this);
+    m_speedSteps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const int percent : speedSteps) {
+        const QString text = percent == 100 ? u"100% (normal)"_s : QString::number(percent) + u'%';
+        QAction* step = m_speed->addAction(text);
+        step->setObjectName(u"mnuSpeed%1"_s.arg(percent));
+        step->setCheckable(true);
+        step->setData(percent);
+        m_speedSteps->addAction(step);
+        connect(step, &QAction::triggered, this, [this, percent] { Q_EMIT SpeedChosen(percent); });
+    }
 
     connect(m_toc, &QAction::triggered, this, &MenuTree::TOCChosen);
     connect(m_edl, &QAction::triggered, this, &MenuTree::EDLChosen);
@@ -56,6 +72,12 @@ void MenuTree::SetLabelCommandsEnabled(bool enabled)
 {
     m_export->setEnabled(enabled);
     m_import->setEnabled(enabled);
+}
+
+void MenuTree::SetSpeedChecked(int percent)
+{
+    for (QAction* step : m_speedSteps->actions())
+        step->setChecked(step->data().toInt() == percent);
 }
 
 void MenuTree::SetOnTopChecked(bool checked)

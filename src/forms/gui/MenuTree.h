@@ -3,16 +3,22 @@
 // stand-alone menu so that opening it never brings up a second window. The check mark of
 // "Stay On Top" belongs to the core: choosing the item only reports the choice. After them and
 // a separator of their own come the label-file commands, "Export Edit List…" and
-// "Import Edit List…", enabled by the core while a disc is in.
+// "Import Edit List…", enabled by the core while a disc is in; and after a third separator the
+// "Speed" submenu, one checkable step each, whose check mark the core sets before the menu opens.
 
 #include <QMenu>
+
+#include <span>
+
+class QActionGroup;
 
 namespace tw {
 
 class MenuTree : public QObject {
     Q_OBJECT
 public:
-    explicit MenuTree(QWidget* owner);
+    // speedSteps: the Speed submenu's steps in percent, slowest first (100 is normal speed).
+    MenuTree(QWidget* owner, std::span<const int> speedSteps);
 
     QMenu* Menu() const { return m_menu; }
     // Opens the menu with its corner at a screen point in pixels; returns when it closes.
@@ -21,6 +27,7 @@ public:
     bool OnTopChecked() const;
     void SetOnTopChecked(bool checked);
     void SetLabelCommandsEnabled(bool enabled);
+    void SetSpeedChecked(int percent);
 
 Q_SIGNALS:
     void TOCChosen();
@@ -28,6 +35,7 @@ Q_SIGNALS:
     void OnTopChosen();
     void ExportLabelsChosen();
     void ImportLabelsChosen();
+    void SpeedChosen(int percent);
 
 private:
     QMenu* m_menu;
@@ -38,6 +46,8 @@ private:
     QAction* m_labels;
     QAction* m_export;
     QAction* m_import;
+    QMenu* m_speed;
+    QActionGroup* m_speedSteps;
 };
 
 } // namespace tw

@@ -45,6 +45,7 @@ public:
     QString fileToOpen;
     QStringList fileDialogs; // "save|title|suggested" or "open|title"
     QStringList messages;    // "title|text"
+    int speedChecked = 0;    // what the popup's Speed submenu was last told to check
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -97,6 +98,7 @@ public:
     {
         messages.append(title + QLatin1Char('|') + text);
     }
+    void SetSpeedChecked(int percent) override { speedChecked = percent; }
 };
 
 } // namespace tw
