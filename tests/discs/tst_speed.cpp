@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "core/support/StderrCapture.h"
 #include "device/discs/AudioEngine.h"
 #include "device/discs/DiscDrive.h"
 #include "device/discs/DiscSource.h"
@@ -24,13 +25,18 @@ namespace {
 class MadeDisc : public DiscSource {
 public:
     using Sample = std::function<qint16(DiscFrame frame, int channel)>;
-    MadeDisc(double seconds, Sample sample) : m_sample(std::move(sample))
+    // readsBeforeStart: whether frames before the first track can be read (an image that
+    // holds no lead-in refuses them).
+    MadeDisc(double seconds, Sample sample, bool readsBeforeStart = true)
+        : m_sample(std::move(sample)), m_readsBeforeStart(readsBeforeStart)
     {
         m_layout.TrackStarts = {LeadInFrames};
         m_layout.End = LeadInFrames + DiscFrame(seconds * CdSampleRate);
     }
     qint64 Read(DiscFrame at, qint16* out, qint64 frames) override
     {
+        if (at < LeadInFrames && !m_readsBeforeStart)
+            return -1;
         frames = std::max<qint64>(0, std::min(frames, m_layout.End - at));
         for (qint64 i = 0; i < frames; ++i)
             for (int ch = 0; ch < CdChannels; ++ch)
@@ -40,6 +46,7 @@ public:
 
 private:
     Sample m_sample;
+    bool m_readsBeforeStart;
 };
 
 qint16 Noise(DiscFrame frame, int channel)
@@ -144,6 +151,7 @@ private Q_SLOTS:
     void toneKeepsItsPitchAndIsHeardAtItsDiscTime_data();
     void toneKeepsItsPitchAndIsHeardAtItsDiscTime();
     void speedChangeWhilePlayingKeepsThePosition();
+    void slowPlayFromTheFirstTrackReadsNothingBeforeIt();
     void endOfTheDiscAtAnySpeed_data();
     void endOfTheDiscAtAnySpeed();
     void driveTakesSpeedsAndVolumesInRangeOnly();
@@ -253,6 +261,28 @@ void TestSpeed::speedChangeWhilePlayingKeepsThePosition()
         QTest::qWait(300);
         QCOMPARE(heard.Breaks, 0);
     }
+}
+
+void TestSpeed::slowPlayFromTheFirstTrackReadsNothingBeforeIt()
+{
+    // Slower than normal the stretcher is fed from a little before where play starts; before
+    // the first track that is the lead-in's silence, not a read the disc refuses.
+    auto disc = std::make_shared<MadeDisc>(10, Noise, false);
+    StderrCapture errors;
+    auto engine = SilentEngine(disc, LeadInFrames);
+    Heard heard;
+    heard.Attach(*engine);
+    engine->SetSpeed(50);
+    heard.Clear(50);
+    QVERIFY(engine->Play());
+    QTRY_VERIFY(heard.Frames() > CdSampleRate / 5);
+    QCOMPARE(heard.First, LeadInFrames);
+    QCOMPARE(errors.Text(), QString());
+    // and what is heard is the disc's noise from the start, not silence
+    qint64 loud = 0;
+    for (qint64 i = 0; i < CdSampleRate / 10; ++i)
+        loud += std::abs(heard.Samples[size_t(2 * i)]) > 1000;
+    QVERIFY2(loud > CdSampleRate / 20, qPrintable(QString::number(loud)));
 }
 
 void TestSpeed::endOfTheDiscAtAnySpeed_data()

@@ -293,7 +293,14 @@ private:
             lock.unlock();
             qint64 got = 0;
             if (want > 0) {
-                got = ReadChunk(*disc, at, want, chunk, warnedFor);
+                // The lead may begin before the first track: the silence of a disc's lead-in.
+                const DiscFrame first = disc->Layout().TrackStarts.value(0, 0);
+                if (at < first) {
+                    got = std::min(want, first - at);
+                    std::fill_n(chunk.begin(), 2 * got, qint16(0));
+                } else {
+                    got = ReadChunk(*disc, at, want, chunk, warnedFor);
+                }
                 stretch.Stretcher.Put(chunk.data(), got);
             }
             if (at + got >= disc->Layout().End)
