@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     }
     const TimeMs from = drive.Position();
     drive.Command(u"Play");
-    QTimer::singleShot(int(args[3].toDouble() * 1000), &app, &QCoreApplication::quit);
+    QTimer::singleShot(int(args[3].toDouble() * 1000), Qt::PreciseTimer, &app, &QCoreApplication::quit);
     app.exec();
     std::printf("played %d ms of disc from %d ms\n", drive.Position() - from, from);
     return 0;
