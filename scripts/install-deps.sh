@@ -8,12 +8,12 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6opengl6-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libiso9660-dev libcue-dev libsndfile1-dev
-  libpulse-dev libuchardet-dev libsoxr-dev
+  libpulse-dev libuchardet-dev libsoxr-dev libsoundtouch-dev
 )
 # Runtime pieces: the sound server's client library and the X11 platform plugin.
 run_pkgs=(
   qt6-qpa-plugins
-  libpulse0
+  libpulse0 libsoundtouch1
 )
 # What the tests need: a headless X server with a window manager, a sound server with a null sink,
 # and the tools that drive the desktop as a person would.
@@ -26,6 +26,9 @@ test_pkgs=(
 
 # Only for `make fuzz`: clang with libFuzzer and its sanitizer runtimes.
 fuzz_pkgs=(clang libclang-rt-14-dev)
+# Only for the benchmarks of docs/BENCHMARKS.md: the other time stretcher measured against the
+# one the program uses, and the player the figures are set beside.
+bench_pkgs=(librubberband-dev mpv)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then
@@ -33,6 +36,9 @@ if [[ "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   want+=("${test_pkgs[@]}" "${fuzz_pkgs[@]}")
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+  want+=("${test_pkgs[@]}" "${bench_pkgs[@]}")
 fi
 
 missing=()

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "device/discs/AudioOutput.h"
+#include "device/discs/TimeStretch.h"
 #include "types/Warn.h"
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,12 @@ constexpr int ReaderExitWaitMs = 300;                // then a read that is stuc
 // decoded for a position that has since been abandoned is thrown away, so a slow read never
 // holds up anyone else. The reader sleeps until a whole chunk fits, so a take of a quarter of a
 // second wakes it once, and it then reads until the ring is full again.
+//
+// At a speed other than 100 % the reader also stretches what it decodes (TimeStretch), so the
+// ring holds what is to be heard, and the outputs play it as they play a disc at normal speed.
+// The ring is counted in frames of output from where the reader was started (Origin): output
+// frame k carries disc frame Origin + k * speed / 100. At 100 % that is the disc frame itself
+// and the samples go from the disc to the ring untouched.
 //
 // The ring and its lock live in a block the thread shares: a read that never returns (a hung
 // network or FUSE mount) cannot be joined, so closing waits for the thread a short while only
@@ -54,25 +61,45 @@ public:
             Warn(u"a read of the disc has not returned; not waiting for it"_s);
     }
 
-    void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at)
+    // Decodes from frame at, played at speed percent; the ring's head is output frame first.
+    void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, int speed, qint64 first = 0)
     {
         {
             std::lock_guard lock(m_s->Mutex);
             m_s->Disc = std::move(disc);
             m_s->End = m_s->Disc ? m_s->Disc->Layout().End : 0;
-            m_s->Head = m_s->Next = at;
+            m_s->Origin = m_s->Next = at;
+            m_s->Speed = speed;
+            m_s->Base = m_s->Head = first;
             m_s->Count = 0;
+            m_s->Finished = false;
             ++m_s->Generation;
         }
         m_s->Wake.notify_all();
     }
 
-    // Takes up to frames from the head; first receives the head's frame.
+    // Starts again at output frame index (the clock has run ahead of the reader), where the
+    // disc time of that frame is.
+    void SkipTo(qint64 index)
+    {
+        std::shared_ptr<DiscSource> disc;
+        DiscFrame at = 0;
+        int speed = 100;
+        {
+            std::lock_guard lock(m_s->Mutex);
+            disc = m_s->Disc;
+            at = std::min(m_s->DiscFrameOf(index), m_s->End);
+            speed = m_s->Speed;
+        }
+        Restart(std::move(disc), at, speed, index);
+    }
+
+    // Takes up to frames from the head; first receives the disc frame the head carries.
     qint64 Take(qint16* out, qint64 frames, DiscFrame& first)
     {
         Shared& s = *m_s;
         std::lock_guard lock(s.Mutex);
-        first = s.Head;
+        first = s.DiscFrameOf(s.Head);
         const qint64 n = std::min(frames, s.Count);
         const qint64 start = s.Head % RingFrames;
         const qint64 part = std::min(n, RingFrames - start);
@@ -83,15 +110,23 @@ public:
         s.Count -= n;
         if (n < frames)
             s.Hungry = true;
-        // The reader sleeps while less than its next read fits: wake it when this take makes
+        // The reader sleeps while less than its next write fits: wake it when this take makes
         // room for one, not on every take.
-        const qint64 need = s.Needed();
-        if (n > 0 && roomBefore < need && roomBefore + n >= need)
+        if (n > 0 && roomBefore < s.Want && roomBefore + n >= s.Want)
             s.Wake.notify_all();
         return n;
     }
 
-    DiscFrame Head() const
+    // True when the ring starts at disc frame at for speed, nothing taken since.
+    bool StandsAt(DiscFrame at, int speed) const
+    {
+        std::lock_guard lock(m_s->Mutex);
+        const Shared& s = *m_s;
+        return s.Speed == speed && s.DiscFrameOf(s.Head) == at && (speed == 100 || s.Head == s.Base);
+    }
+
+    // The output frame at the head of the ring.
+    qint64 HeadIndex() const
     {
         std::lock_guard lock(m_s->Mutex);
         return m_s->Head;
@@ -100,7 +135,7 @@ public:
     bool Exhausted() const
     {
         std::lock_guard lock(m_s->Mutex);
-        return m_s->Count == 0 && m_s->Head >= m_s->End;
+        return m_s->Count == 0 && m_s->Finished;
     }
 
     void SetWakeFd(int fd)
@@ -123,62 +158,161 @@ private:
         std::vector<qint16> Ring = std::vector<qint16>(size_t(RingFrames * CdChannels));
         std::shared_ptr<DiscSource> Disc;
         DiscFrame End = 0;
-        DiscFrame Head = 0; // frame of the oldest sample in the ring
+        DiscFrame Origin = 0; // the disc frame output frame Base carries
+        int Speed = 100;
+        qint64 Base = 0;    // the output frame the reader was started at
+        qint64 Head = 0;    // output frame of the oldest sample in the ring
         qint64 Count = 0;   // frames in the ring
-        DiscFrame Next = 0; // next frame to decode = Head + Count
+        DiscFrame Next = 0; // next disc frame to decode
+        bool Finished = false; // everything up to the end of the disc is in the ring
+        qint64 Want = 1;       // the room the reader waits for
         quint64 Generation = 0;
         bool Hungry = false; // a take came up short since the reader last added samples
         int WakeFd = -1;     // the output's event counter, written when a hungry ring grows
         bool Quit = false;
         bool Exited = false;
 
-        // The room the reader's next read needs: a whole chunk, or what is left of the disc.
+        DiscFrame DiscFrameOf(qint64 index) const
+        {
+            return Speed == 100 ? Origin + (index - Base) : Origin + (index - Base) * Speed / 100;
+        }
+        // The room the reader's next read needs at 100 %: a whole chunk, or what is left.
         qint64 Needed() const { return std::max<qint64>(1, std::min(ChunkFrames, End - Next)); }
-        bool HasWork() const { return Disc && Next < End && RingFrames - Count >= Needed(); }
+        // Appends frames to the ring, which has room for them.
+        void Append(const qint16* samples, qint64 frames)
+        {
+            const qint64 tail = (Head + Count) % RingFrames;
+            const qint64 part = std::min(frames, RingFrames - tail);
+            std::copy_n(samples, 2 * part, Ring.data() + 2 * tail);
+            std::copy_n(samples + 2 * part, 2 * (frames - part), Ring.data());
+            Count += frames;
+        }
+        void WakeOutput()
+        {
+            if (Hungry && WakeFd >= 0) {
+                Hungry = false;
+                eventfd_write(WakeFd, 1);
+            }
+        }
     };
+
+    // What the reader thread keeps of the stretch it is making: the stretcher, the generation
+    // it was set up for, and output that did not fit in the ring yet.
+    struct Stretching {
+        TimeStretch Stretcher;
+        quint64 Generation = 0;
+        bool Ready = false;
+        std::vector<qint16> Pending;
+        qint64 PendingFrames() const { return qint64(Pending.size()) / CdChannels; }
+    };
+
+    // Reads up to want frames at at into chunk; an unreadable stretch is silence (play goes on
+    // past it), told once per disc.
+    static qint64 ReadChunk(DiscSource& disc, DiscFrame at, qint64 want, std::vector<qint16>& chunk,
+                            const DiscSource*& warnedFor)
+    {
+        qint64 got = disc.Read(at, chunk.data(), want);
+        if (got <= 0) {
+            if (warnedFor != &disc) {
+                const QString why = disc.ReadError();
+                Warn(u"the disc cannot be read at %1 ms%2; playing silence there"_s.arg(
+                    QString::number(MsOfFrame(at)), why.isEmpty() ? QString() : u" ("_s + why + u')'));
+            }
+            warnedFor = &disc;
+            std::fill(chunk.begin(), chunk.end(), qint16(0));
+            got = want;
+        }
+        return got;
+    }
 
     static void Run(Shared& s)
     {
         std::vector<qint16> chunk(size_t(ChunkFrames * CdChannels));
+        Stretching stretch;
         const DiscSource* warnedFor = nullptr; // one message per disc
         std::unique_lock lock(s.Mutex);
         for (;;) {
-            s.Wake.wait(lock, [&s] { return s.Quit || s.HasWork(); });
+            // What there is to do: at 100 % a read when a whole one fits; otherwise set up the
+            // stretcher for a new start, put what it made into the ring as soon as all of it
+            // fits, or read and stretch the next chunk.
+            auto work = [&s, &stretch] {
+                if (!s.Disc || s.Finished)
+                    return false;
+                if (s.Speed == 100) {
+                    s.Want = s.Needed();
+                    return s.Next < s.End && RingFrames - s.Count >= s.Want;
+                }
+                if (!stretch.Ready || stretch.Generation != s.Generation)
+                    return true;
+                s.Want = std::min(stretch.PendingFrames(), RingFrames);
+                return RingFrames - s.Count >= s.Want;
+            };
+            s.Wake.wait(lock, [&] { return s.Quit || work(); });
             if (s.Quit)
                 break;
+            if (s.Speed == 100) {
+                std::shared_ptr<DiscSource> disc = s.Disc;
+                const quint64 generation = s.Generation;
+                const DiscFrame at = s.Next;
+                const qint64 want = s.Needed();
+                lock.unlock();
+                const qint64 got = ReadChunk(*disc, at, want, chunk, warnedFor);
+                // The disc is let go outside the lock: its last owner may be this thread, and
+                // closing its files may take a while.
+                disc.reset();
+                lock.lock();
+                if (generation != s.Generation)
+                    continue;
+                s.Append(chunk.data(), got);
+                s.Next += got;
+                s.Finished = s.Next >= s.End;
+                s.WakeOutput();
+                continue;
+            }
+            if (!stretch.Ready || stretch.Generation != s.Generation) {
+                // A new start: the stretcher begins empty, fed from its lead before the start
+                // so that its output keeps to disc time from the first frame.
+                stretch.Generation = s.Generation;
+                stretch.Ready = true;
+                stretch.Pending.clear();
+                stretch.Stretcher.Reset(s.Speed);
+                s.Next = std::clamp<DiscFrame>(s.Origin - stretch.Stretcher.Lead(), 0, s.End);
+                continue;
+            }
+            if (stretch.PendingFrames() > 0) {
+                s.Append(stretch.Pending.data(), stretch.PendingFrames());
+                stretch.Pending.clear();
+                s.Finished = s.Next >= s.End;
+                s.WakeOutput();
+                continue;
+            }
             std::shared_ptr<DiscSource> disc = s.Disc;
             const quint64 generation = s.Generation;
             const DiscFrame at = s.Next;
-            const qint64 want = s.Needed();
+            const qint64 want = std::min(ChunkFrames, s.End - s.Next);
             lock.unlock();
-            qint64 got = disc->Read(at, chunk.data(), want);
-            if (got <= 0) {
-                // An unreadable stretch plays as silence, and play goes on past it.
-                if (warnedFor != disc.get()) {
-                    const QString why = disc->ReadError();
-                    Warn(u"the disc cannot be read at %1 ms%2; playing silence there"_s.arg(
-                        QString::number(MsOfFrame(at)), why.isEmpty() ? QString() : u" ("_s + why + u')'));
+            qint64 got = 0;
+            if (want > 0) {
+                // The lead may begin before the first track: the silence of a disc's lead-in.
+                const DiscFrame first = disc->Layout().TrackStarts.value(0, 0);
+                if (at < first) {
+                    got = std::min(want, first - at);
+                    std::fill_n(chunk.begin(), 2 * got, qint16(0));
+                } else {
+                    got = ReadChunk(*disc, at, want, chunk, warnedFor);
                 }
-                warnedFor = disc.get();
-                std::fill(chunk.begin(), chunk.end(), qint16(0));
-                got = want;
+                stretch.Stretcher.Put(chunk.data(), got);
             }
-            // The disc is let go outside the lock: its last owner may be this thread, and
-            // closing its files may take a while.
+            if (at + got >= disc->Layout().End)
+                stretch.Stretcher.Finish();
+            stretch.Stretcher.Take(stretch.Pending);
             disc.reset();
             lock.lock();
             if (generation != s.Generation)
-                continue;
-            const qint64 tail = (s.Head + s.Count) % RingFrames;
-            const qint64 part = std::min(got, RingFrames - tail);
-            std::copy_n(chunk.data(), 2 * part, s.Ring.data() + 2 * tail);
-            std::copy_n(chunk.data() + 2 * part, 2 * (got - part), s.Ring.data());
-            s.Count += got;
+                continue; // set up again on the next turn
             s.Next += got;
-            if (s.Hungry && s.WakeFd >= 0) {
-                s.Hungry = false;
-                eventfd_write(s.WakeFd, 1);
-            }
+            if (stretch.PendingFrames() == 0 && s.Next >= s.End)
+                s.Finished = true;
         }
         s.Exited = true;
         s.Wake.notify_all();
@@ -198,9 +332,9 @@ public:
         QObject::connect(&m_drain, &QTimer::timeout, &m_drain, [this] { HeardFrames(); });
     }
 
-    void Begin(DiscFrame from) override
+    void Begin(DiscFrame) override
     {
-        m_start = from;
+        m_start = m_engine.OutputFrame();
         m_clock.start();
         m_drain.start();
     }
@@ -220,7 +354,7 @@ public:
 
 private:
     AudioEngine& m_engine;
-    DiscFrame m_start = 0;
+    qint64 m_start = 0; // the ring's output frame at Begin
     QElapsedTimer m_clock;
     QTimer m_drain;
 };
@@ -257,7 +391,7 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
     m_position = m_disc ? at : 0;
     if (!m_disc)
         ReleaseOutput();
-    m_reader->Restart(m_disc, m_position);
+    m_reader->Restart(m_disc, m_position, m_speed);
 }
 
 void AudioEngine::ReleaseOutput()
@@ -272,7 +406,7 @@ void AudioEngine::MoveTo(DiscFrame at)
     if (!m_disc)
         return;
     m_position = std::clamp<DiscFrame>(at, 0, m_disc->Layout().End);
-    m_reader->Restart(m_disc, m_position);
+    m_reader->Restart(m_disc, m_position, m_speed);
 }
 
 bool AudioEngine::Play()
@@ -292,8 +426,8 @@ bool AudioEngine::Play()
     }
     if (m_position >= m_disc->Layout().End)
         return false;
-    if (m_reader->Head() != m_position)
-        m_reader->Restart(m_disc, m_position);
+    if (!m_reader->StandsAt(m_position, m_speed))
+        m_reader->Restart(m_disc, m_position, m_speed);
     m_playing = true;
     StartOutput();
     return true;
@@ -310,7 +444,11 @@ DiscFrame AudioEngine::Position() const
 {
     if (!m_playing || !m_output || !m_disc)
         return m_position;
-    return std::min(m_position + m_output->HeardFrames(), m_disc->Layout().End);
+    // What the output has played is output time; at another speed than 100 % each of its
+    // frames carries speed / 100 of a disc frame (the reader keeps the stretch to that line).
+    const qint64 heard = m_output->HeardFrames();
+    const DiscFrame played = m_speed == 100 ? heard : heard * m_speed / 100;
+    return std::min(m_position + played, m_disc->Layout().End);
 }
 
 bool AudioEngine::Poll()
@@ -336,7 +474,7 @@ bool AudioEngine::Poll()
         m_toldSilent = !why.isEmpty();
         Retire(std::move(m_output));
         m_position = now;
-        m_reader->Restart(m_disc, now);
+        m_reader->Restart(m_disc, now, m_speed);
         m_output = std::make_unique<ClockOutput>(*this);
         m_output->Begin(now);
     }
@@ -352,21 +490,49 @@ qint64 AudioEngine::Pull(qint16* out, qint64 frames)
     return n;
 }
 
-void AudioEngine::PullUpTo(DiscFrame frame)
+void AudioEngine::PullUpTo(qint64 frame)
 {
     qint16 scratch[2 * 1024];
     for (;;) {
-        const DiscFrame head = m_reader->Head();
+        const qint64 head = m_reader->HeadIndex();
         if (head >= frame)
             return;
         if (Pull(scratch, std::min<qint64>(1024, frame - head)) == 0) {
             // The reader is behind the clock. A little is caught up on the next pull; when it
             // falls far behind it starts again where the clock is.
             if (m_disc && !m_reader->Exhausted() && frame - head > CdSampleRate / 2)
-                m_reader->Restart(m_disc, std::min(frame, m_disc->Layout().End));
+                m_reader->SkipTo(frame);
             return;
         }
     }
+}
+
+qint64 AudioEngine::OutputFrame() const
+{
+    return m_reader->HeadIndex();
+}
+
+void AudioEngine::SetSpeed(int percent)
+{
+    if (percent == m_speed)
+        return;
+    // The ring and what the output holds were made for the old speed: play on from what is
+    // heard now, as after a jump.
+    const bool playing = m_playing;
+    StopOutput();
+    m_speed = percent;
+    if (!m_disc)
+        return;
+    m_reader->Restart(m_disc, m_position, m_speed);
+    if (playing)
+        Play();
+}
+
+void AudioEngine::SetVolume(double volume)
+{
+    m_volume = volume;
+    if (m_output)
+        m_output->SetVolume(volume);
 }
 
 bool AudioEngine::Drained() const
@@ -423,7 +589,7 @@ void AudioEngine::OpenDevice()
         return;
     }
     QString why;
-    m_output = MakePulseOutput(*this, why);
+    m_output = MakePulseOutput(*this, m_volume, why);
     if (m_output) {
         // It connects in the background; Poll falls back to the clock if it never does.
         m_output->Begin(m_position);

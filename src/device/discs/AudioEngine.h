@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -25,8 +26,10 @@ public:
         DefaultDevice, // the system's default sound output, a silent clock when there is none
         SilentClock,   // never opens a sound device (tests, benchmarks)
     };
-    // Sees every stretch of samples the output takes from the ring, with its first frame; called
-    // on the thread the output takes them on (the UI thread for the silent clock).
+    // Sees every stretch of samples the output takes from the ring, with the disc frame its first
+    // sample carries (at other speeds than 100 % the samples are stretched, and that frame is
+    // where the stretch stands on disc time); called on the thread the output takes them on (the
+    // UI thread for the silent clock).
     using PlayedTap = std::function<void(DiscFrame first, const qint16* samples, qint64 frames)>;
 
     explicit AudioEngine(OutputChoice choice, QObject* parent = nullptr);
@@ -46,6 +49,15 @@ public:
     void ReleaseOutput();
 
     bool Playing() const { return m_playing; }
+
+    // Plays at percent of normal speed (50 .. 200), the pitch kept; the positions stay disc
+    // frames. While playing, play goes on from what is heard now.
+    void SetSpeed(int percent);
+    int Speed() const { return m_speed; }
+    // The sound server's volume for the stream, 0 .. 1 (its own, perceptual scale); kept for
+    // every stream that follows. Until it is set the stream plays at the server's own choice.
+    void SetVolume(double volume);
+    std::optional<double> Volume() const { return m_volume; }
     // The frame the listener hears now (while playing), or where the engine stands.
     DiscFrame Position() const;
     // Notices the end of the disc (stops there) and a lost sound output (plays on silently).
@@ -58,8 +70,10 @@ public:
     // many. After a short take the reader writes to the output's event counter (WakeOutputWith)
     // as soon as it has added samples.
     qint64 Pull(qint16* out, qint64 frames);
-    // For the silent clock: drops what lies before frame, as if it had been played.
-    void PullUpTo(DiscFrame frame);
+    // For the silent clock: the output frame at the head of the ring (what it counts in), and
+    // dropping what lies before output frame frame, as if it had been played.
+    qint64 OutputFrame() const;
+    void PullUpTo(qint64 frame);
     // True once everything up to the end of the disc has gone to the output.
     bool Drained() const;
     // For the outputs: the eventfd the reader writes to after a short take; StopWaking(fd)
@@ -80,6 +94,8 @@ private:
     std::shared_ptr<DiscSource> m_disc;
     PlayedTap m_tap;
     DiscFrame m_position = 0; // where the engine stands, or where the current output began
+    int m_speed = 100;
+    std::optional<double> m_volume;
     bool m_playing = false;
     bool m_toldSilent = false;
     std::vector<std::unique_ptr<AudioOutput>> m_retired; // stopped, waiting to be destroyed

@@ -5,6 +5,7 @@
 // are asked on the UI thread only.
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -37,12 +38,16 @@ public:
     virtual bool Silent() const = 0;
     // Takes no more samples from the engine: the output is on its way out.
     virtual void Detach() = 0;
+    // The stream's volume on the sound server's scale (0 .. 1), for what is heard from now on.
+    // The silent clock has none.
+    virtual void SetVolume(double volume) { Q_UNUSED(volume); }
 };
 
 // The default sound output of the session's sound server (PulseOutput.cpp). It connects in the
 // background: until it is open it plays nothing and hears nothing, and a server that cannot be
 // reached shows as Lost with the reason in Failure. Null, with why, when not even the
-// connection can be started.
-std::unique_ptr<AudioOutput> MakePulseOutput(AudioEngine& engine, QString& why);
+// connection can be started. A volume given is the stream's from its first sample; without one
+// the server chooses (its default, or what it keeps for the program).
+std::unique_ptr<AudioOutput> MakePulseOutput(AudioEngine& engine, std::optional<double> volume, QString& why);
 
 } // namespace tw

@@ -391,6 +391,25 @@ void DiscDrive::TrayMoved(bool opened)
     }
 }
 
+bool DiscDrive::SetSpeed(int percent)
+{
+    if (percent < SpeedMin || percent > SpeedMax)
+        return false;
+    m_engine->SetSpeed(percent);
+    return true;
+}
+
+bool DiscDrive::SetVolume(double volume)
+{
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return false;
+    // Full volume before any other was asked for is the server's own choice, as it always was.
+    if (volume == 1.0 && !m_engine->Volume())
+        return true;
+    m_engine->SetVolume(volume);
+    return true;
+}
+
 int DiscDrive::Mode() const
 {
     if (!m_open)

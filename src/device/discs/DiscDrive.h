@@ -74,6 +74,13 @@ public:
     bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     QString LastError() const override { return m_lastError; }
     DiscMetadata Metadata() const override;
+    // Any speed in range, stretched on the reader thread (the disc's samples pass untouched at
+    // 100 %), and any volume 0 .. 1, the sound server's for the stream (the silent clock keeps
+    // it). Both hold across discs, jumps and a sound server that comes back.
+    bool SetSpeed(int percent) override;
+    int Speed() const override { return m_engine->Speed(); }
+    bool SetVolume(double volume) override;
+    double Volume() const override { return m_engine->Volume().value_or(1.0); }
 
 protected:
     void Settle() override;

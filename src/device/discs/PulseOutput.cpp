@@ -6,6 +6,10 @@
 // one, the server asks four times a second and the UI thread does nothing on the sound path.
 // The position is what was written less the latency still queued (in the server and the sink),
 // from the stream's interpolated timing info: what the listener hears now.
+//
+// A volume the program was given is the stream's from its connection on, so its first sample is
+// heard at that volume, and changes go to the server as the stream's own (sink input) volume;
+// without one the server decides, as for any stream.
 
 #include "device/discs/AudioOutput.h"
 
@@ -15,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 #include <QElapsedTimer>
 
@@ -42,7 +48,10 @@ void Unref(pa_operation* op)
 
 class PulseOutput final : public AudioOutput {
 public:
-    explicit PulseOutput(AudioEngine& engine) : m_engine(engine) { m_opened.start(); }
+    PulseOutput(AudioEngine& engine, std::optional<double> volume) : m_engine(engine), m_volume(volume)
+    {
+        m_opened.start();
+    }
 
     ~PulseOutput() override
     {
@@ -177,6 +186,15 @@ public:
 
     bool Silent() const override { return false; }
 
+    void SetVolume(double volume) override
+    {
+        Locked lock(m_loop);
+        m_volume = volume;
+        if (m_ready)
+            Unref(pa_context_set_sink_input_volume(m_context, pa_stream_get_index(m_stream), &Volume(volume),
+                                                   nullptr, nullptr));
+    }
+
     void Detach() override
     {
         if (m_wakeFd >= 0)
@@ -201,6 +219,16 @@ private:
     private:
         pa_threaded_mainloop* m_loop;
     };
+
+    // The same on every channel; the server's scale is already the ear's (cubic), so the
+    // value goes over as it is.
+    static const pa_cvolume& Volume(double volume)
+    {
+        thread_local pa_cvolume levels;
+        pa_cvolume_set(&levels, CdChannels,
+                       pa_volume_t(std::lround(std::clamp(volume, 0.0, 1.0) * double(PA_VOLUME_NORM))));
+        return levels;
+    }
 
     // --- on libpulse's thread, with the lock held
 
@@ -227,6 +255,10 @@ private:
         case PA_STREAM_READY:
             out.m_ready = true;
             out.m_state = Ready;
+            // A volume set while the stream was connecting goes over now.
+            if (out.m_volume && out.m_volume != out.m_connectedVolume)
+                Unref(pa_context_set_sink_input_volume(out.m_context, pa_stream_get_index(stream),
+                                                       &Volume(*out.m_volume), nullptr, nullptr));
             if (out.m_active) {
                 Unref(pa_stream_cork(stream, 0, nullptr, nullptr));
                 out.Fill();
@@ -271,7 +303,10 @@ private:
         attr.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
                                              | PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        // A volume set before the stream was ready was kept for this.
+        const pa_cvolume* volume = m_volume ? &Volume(*m_volume) : nullptr;
+        m_connectedVolume = m_volume;
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, volume, nullptr) < 0)
             Down(pa_context_errno(m_context));
     }
 
@@ -336,14 +371,16 @@ private:
     bool m_triggered = false; // the end of the disc was handed over
     qint64 m_written = 0;     // frames written since Begin
     qint64 m_heard = 0;       // frames heard since Begin, as last reported
+    std::optional<double> m_volume; // the stream's volume; none: the server's choice
+    std::optional<double> m_connectedVolume; // the one it was connected with
     QString m_why;
 };
 
 } // namespace
 
-std::unique_ptr<AudioOutput> MakePulseOutput(AudioEngine& engine, QString& why)
+std::unique_ptr<AudioOutput> MakePulseOutput(AudioEngine& engine, std::optional<double> volume, QString& why)
 {
-    auto output = std::make_unique<PulseOutput>(engine);
+    auto output = std::make_unique<PulseOutput>(engine, volume);
     if (!output->Open(why))
         return nullptr;
     return output;

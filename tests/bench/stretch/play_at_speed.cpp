@@ -1,0 +1,44 @@
+// Plays a disc through the drive and its sound path, with nothing else of the program around
+// it, at a speed (and a volume) given on the command line, for a number of seconds; then
+// prints where the disc got to. For measuring what playing at another speed costs, beside a
+// player that plays the same file.
+//
+//   play_at_speed DISC SPEED SECONDS [VOLUME]
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "device/discs/DiscDrive.h"
+
+using namespace tw;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: play_at_speed DISC SPEED SECONDS [VOLUME]\n");
+        return 2;
+    }
+    DiscDrive drive(AudioEngine::OutputChoice::DefaultDevice);
+    if (!drive.LoadDisc(args[1]))
+        return 1;
+    drive.SetUpdateInterval(200); // the player's status passes
+    drive.Command(u"Open");
+    if (!drive.SetSpeed(args[2].toInt())) {
+        std::fprintf(stderr, "play_at_speed: speed %s refused\n", qPrintable(args[2]));
+        return 2;
+    }
+    if (args.size() > 4 && !drive.SetVolume(args[4].toDouble())) {
+        std::fprintf(stderr, "play_at_speed: volume %s refused\n", qPrintable(args[4]));
+        return 2;
+    }
+    const TimeMs from = drive.Position();
+    drive.Command(u"Play");
+    QTimer::singleShot(int(args[3].toDouble() * 1000), Qt::PreciseTimer, &app, &QCoreApplication::quit);
+    app.exec();
+    std::printf("played %d ms of disc from %d ms\n", drive.Position() - from, from);
+    return 0;
+}

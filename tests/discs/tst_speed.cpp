@@ -1,0 +1,366 @@
+// Playing slower or faster with the pitch kept: the disc's own samples at 100 % (before and after
+// another speed), a tone that keeps its pitch, what is heard at the disc time the engine reports,
+// a speed change that does not move the position, the end of the disc at any speed, and the
+// drive's range and volume. On the silent clock, so no sound server is needed: what the output
+// takes from the ring (the played tap) is what would be heard.
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/support/StderrCapture.h"
+#include "device/discs/AudioEngine.h"
+#include "device/discs/DiscDrive.h"
+#include "device/discs/DiscSource.h"
+#include "support/DiscFixtures.h"
+
+using namespace tw;
+
+namespace {
+
+// A disc made by a function of the frame, in one track from the start of the program area.
+class MadeDisc : public DiscSource {
+public:
+    using Sample = std::function<qint16(DiscFrame frame, int channel)>;
+    // readsBeforeStart: whether frames before the first track can be read (an image that
+    // holds no lead-in refuses them).
+    MadeDisc(double seconds, Sample sample, bool readsBeforeStart = true)
+        : m_sample(std::move(sample)), m_readsBeforeStart(readsBeforeStart)
+    {
+        m_layout.TrackStarts = {LeadInFrames};
+        m_layout.End = LeadInFrames + DiscFrame(seconds * CdSampleRate);
+    }
+    qint64 Read(DiscFrame at, qint16* out, qint64 frames) override
+    {
+        if (at < LeadInFrames && !m_readsBeforeStart)
+            return -1;
+        frames = std::max<qint64>(0, std::min(frames, m_layout.End - at));
+        for (qint64 i = 0; i < frames; ++i)
+            for (int ch = 0; ch < CdChannels; ++ch)
+                out[2 * i + ch] = m_sample(at + i, ch);
+        return frames;
+    }
+
+private:
+    Sample m_sample;
+    bool m_readsBeforeStart;
+};
+
+qint16 Noise(DiscFrame frame, int channel)
+{
+    return fixtures::NoiseSample(frame, channel);
+}
+
+// 440 Hz, sounding for the first 400 ms of every 600 ms of the program area, silent in between.
+constexpr DiscFrame GatePeriod = CdSampleRate * 6 / 10;
+constexpr DiscFrame GateOn = CdSampleRate * 4 / 10;
+qint16 GatedTone(DiscFrame frame, int)
+{
+    const DiscFrame t = frame - LeadInFrames;
+    if (t < 0 || t % GatePeriod >= GateOn)
+        return 0;
+    return qint16(std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * double(t) / CdSampleRate)));
+}
+
+// Everything the output takes, in order, with the disc frame the first sample carries and a
+// note of any stretch that did not follow on from the one before (at the speed played).
+struct Heard {
+    std::vector<qint16> Samples;
+    DiscFrame First = -1;
+    int Breaks = 0;
+    int Speed = 100;
+
+    void Attach(AudioEngine& engine)
+    {
+        engine.SetPlayedTap([this](DiscFrame at, const qint16* samples, qint64 frames) {
+            const qint64 had = qint64(Samples.size() / 2);
+            if (First < 0)
+                First = at;
+            else if (std::llabs(at - (First + had * Speed / 100)) > 1)
+                ++Breaks;
+            Samples.insert(Samples.end(), samples, samples + 2 * frames);
+        });
+    }
+    void Clear(int speed)
+    {
+        Samples.clear();
+        First = -1;
+        Breaks = 0;
+        Speed = speed;
+    }
+    qint64 Frames() const { return qint64(Samples.size() / 2); }
+};
+
+// Frequency of the left channel over output frames [from, to) from its rising zero crossings.
+double ToneHz(const std::vector<qint16>& s, qint64 from, qint64 to)
+{
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (qint64 i = std::max<qint64>(1, from); i < to; ++i) {
+        const double a = s[size_t(2 * (i - 1))], b = s[size_t(2 * i)];
+        if (a < 0 && b >= 0) {
+            const double t = double(i - 1) + a / (a - b);
+            if (first < 0)
+                first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * double(CdSampleRate) / (last - first) : 0;
+}
+
+// Output frames where the tone starts again after a silence: the first frame of a 2-ms window
+// whose peak passes half the tone's level, after at least 50 ms of windows below a tenth of it.
+std::vector<qint64> Onsets(const std::vector<qint16>& s)
+{
+    constexpr qint64 window = CdSampleRate / 500;
+    std::vector<qint64> onsets;
+    qint64 quiet = 0;
+    for (qint64 w = 0; (w + 1) * window <= qint64(s.size() / 2); ++w) {
+        int peak = 0;
+        for (qint64 i = w * window; i < (w + 1) * window; ++i)
+            peak = std::max(peak, std::abs(int(s[size_t(2 * i)])));
+        if (peak < 1200) {
+            ++quiet;
+        } else {
+            if (peak > 6000 && quiet * window >= CdSampleRate / 20)
+                onsets.push_back(w * window);
+            if (peak > 6000)
+                quiet = 0;
+        }
+    }
+    return onsets;
+}
+
+std::unique_ptr<AudioEngine> SilentEngine(std::shared_ptr<DiscSource> disc, DiscFrame at)
+{
+    auto engine = std::make_unique<AudioEngine>(AudioEngine::OutputChoice::SilentClock);
+    engine->SetDisc(std::move(disc), at);
+    return engine;
+}
+
+} // namespace
+
+class TestSpeed : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void normalSpeedPlaysTheDiscsOwnSamples();
+    void toneKeepsItsPitchAndIsHeardAtItsDiscTime_data();
+    void toneKeepsItsPitchAndIsHeardAtItsDiscTime();
+    void speedChangeWhilePlayingKeepsThePosition();
+    void slowPlayFromTheFirstTrackReadsNothingBeforeIt();
+    void endOfTheDiscAtAnySpeed_data();
+    void endOfTheDiscAtAnySpeed();
+    void driveTakesSpeedsAndVolumesInRangeOnly();
+};
+
+void TestSpeed::normalSpeedPlaysTheDiscsOwnSamples()
+{
+    // At 100 % the output gets the decoded disc sample for sample, also after playing at
+    // another speed (nothing of the stretcher is left in the path), and after a seek there.
+    auto disc = std::make_shared<MadeDisc>(20, Noise);
+    auto engine = SilentEngine(disc, LeadInFrames);
+    Heard heard;
+    heard.Attach(*engine);
+    for (int speed : {100, 75, 100, 150, 100}) {
+        engine->SetSpeed(speed);
+        heard.Clear(speed);
+        QVERIFY(engine->Play());
+        QTRY_VERIFY(heard.Frames() > CdSampleRate / 4);
+        QCOMPARE(heard.Breaks, 0);
+        if (speed == 100) {
+            for (qint64 i = 0; i < heard.Frames(); ++i)
+                for (int ch = 0; ch < CdChannels; ++ch)
+                    QCOMPARE(heard.Samples[size_t(2 * i + ch)], Noise(heard.First + i, ch));
+        } else {
+            // Stretched: not the disc's samples any more.
+            qint64 same = 0;
+            for (qint64 i = 0; i < heard.Frames(); ++i)
+                same += heard.Samples[size_t(2 * i)] == Noise(heard.First + i, 0);
+            QVERIFY2(same < heard.Frames() / 10, qPrintable(QString::number(same)));
+        }
+        engine->MoveTo(engine->Position() + CdSampleRate);
+    }
+}
+
+void TestSpeed::toneKeepsItsPitchAndIsHeardAtItsDiscTime_data()
+{
+    QTest::addColumn<int>("speed");
+    for (int speed : {50, 75, 125, 200})
+        QTest::addRow("%d %%", speed) << speed;
+}
+
+void TestSpeed::toneKeepsItsPitchAndIsHeardAtItsDiscTime()
+{
+    QFETCH(int, speed);
+    auto disc = std::make_shared<MadeDisc>(30, GatedTone);
+    // Started in the middle of a silence, so that the first onset heard is a whole one.
+    const DiscFrame start = LeadInFrames + GatePeriod + GateOn + GatePeriod / 6;
+    auto engine = SilentEngine(disc, start);
+    Heard heard;
+    heard.Attach(*engine);
+    engine->SetSpeed(speed);
+    heard.Clear(speed);
+    QVERIFY(engine->Play());
+    QElapsedTimer wall;
+    wall.start();
+    const DiscFrame before = engine->Position();
+    QTest::qWait(1600);
+    const DiscFrame after = engine->Position();
+    const qint64 elapsed = wall.nsecsElapsed();
+    QCOMPARE(heard.First, start);
+    QCOMPARE(heard.Breaks, 0);
+
+    // The disc moves on at the speed: 0.75 s of disc per second of play at 75 %.
+    const double discPerWall = double(after - before) / (double(elapsed) * CdSampleRate / 1e9);
+    QVERIFY2(std::fabs(discPerWall - speed / 100.0) < 0.02 * speed / 100.0, qPrintable(QString::number(discPerWall)));
+
+    // Each time the tone starts it is heard where the disc has it: the output frame, taken
+    // back to disc time at the speed, lands within 25 ms of the start on the disc. (The
+    // stretcher plays each short piece of the disc, some 30-80 ms of output, at normal speed, so
+    // what is heard runs up to half a piece's worth either side of the straight line: about
+    // 20 ms of disc at 50 % and at 200 %.)
+    const std::vector<qint64> onsets = Onsets(heard.Samples);
+    QVERIFY2(onsets.size() >= 2, qPrintable(QString::number(onsets.size())));
+    for (qint64 k : onsets) {
+        const DiscFrame at = start + k * speed / 100 - LeadInFrames;
+        const DiscFrame nearest = (at + GatePeriod / 2) / GatePeriod * GatePeriod;
+        const double offMs = double(at - nearest) * 1000.0 / CdSampleRate;
+        QVERIFY2(std::fabs(offMs) <= 25.0, qPrintable(QStringLiteral("onset %1 ms off its disc time").arg(offMs)));
+
+        // And it keeps its pitch: 440 Hz within 0.5 % over the middle of the tone.
+        const qint64 length = GateOn * 100 / speed;
+        const double hz = ToneHz(heard.Samples, k + length / 5, std::min(k + length * 4 / 5, heard.Frames()));
+        QVERIFY2(std::fabs(hz / 440.0 - 1.0) < 0.005, qPrintable(QStringLiteral("%1 Hz").arg(hz)));
+    }
+}
+
+void TestSpeed::speedChangeWhilePlayingKeepsThePosition()
+{
+    auto disc = std::make_shared<MadeDisc>(60, Noise);
+    auto engine = SilentEngine(disc, LeadInFrames);
+    Heard heard;
+    heard.Attach(*engine);
+    QVERIFY(engine->Play());
+    QTest::qWait(300);
+    for (int speed : {75, 150, 50, 100}) {
+        const DiscFrame was = engine->Position();
+        engine->SetSpeed(speed);
+        heard.Clear(speed);
+        const DiscFrame now = engine->Position();
+        QVERIFY(engine->Playing());
+        QCOMPARE(engine->Speed(), speed);
+        // No jump beyond 20 ms either way, and play goes on from there: the first sample
+        // taken afterwards carries that disc frame.
+        QVERIFY2(std::llabs(now - was) <= CdSampleRate / 50, qPrintable(QString::number(now - was)));
+        QTRY_VERIFY(heard.Frames() > 0);
+        QVERIFY2(std::llabs(heard.First - now) <= CdSampleRate / 50, qPrintable(QString::number(heard.First - now)));
+        QTest::qWait(300);
+        QCOMPARE(heard.Breaks, 0);
+    }
+}
+
+void TestSpeed::slowPlayFromTheFirstTrackReadsNothingBeforeIt()
+{
+    // Slower than normal the stretcher is fed from a little before where play starts; before
+    // the first track that is the lead-in's silence, not a read the disc refuses.
+    auto disc = std::make_shared<MadeDisc>(10, Noise, false);
+    StderrCapture errors;
+    auto engine = SilentEngine(disc, LeadInFrames);
+    Heard heard;
+    heard.Attach(*engine);
+    engine->SetSpeed(50);
+    heard.Clear(50);
+    QVERIFY(engine->Play());
+    QTRY_VERIFY(heard.Frames() > CdSampleRate / 5);
+    QCOMPARE(heard.First, LeadInFrames);
+    QCOMPARE(errors.Text(), QString());
+    // and what is heard is the disc's noise from the start, not silence
+    qint64 loud = 0;
+    for (qint64 i = 0; i < CdSampleRate / 10; ++i)
+        loud += std::abs(heard.Samples[size_t(2 * i)]) > 1000;
+    QVERIFY2(loud > CdSampleRate / 20, qPrintable(QString::number(loud)));
+}
+
+void TestSpeed::endOfTheDiscAtAnySpeed_data()
+{
+    QTest::addColumn<int>("speed");
+    for (int speed : {50, 125, 200})
+        QTest::addRow("%d %%", speed) << speed;
+}
+
+void TestSpeed::endOfTheDiscAtAnySpeed()
+{
+    QFETCH(int, speed);
+    auto disc = std::make_shared<MadeDisc>(5, Noise);
+    const DiscFrame end = disc->Layout().End;
+    const DiscFrame from = end - CdSampleRate * 4 / 10;
+    auto engine = SilentEngine(disc, from);
+    Heard heard;
+    heard.Attach(*engine);
+    engine->SetSpeed(speed);
+    heard.Clear(speed);
+    QVERIFY(engine->Play());
+    QElapsedTimer wall;
+    wall.start();
+    bool ended = false;
+    QTRY_VERIFY_WITH_TIMEOUT(ended || (ended = engine->Poll()), 5000);
+    const qint64 tookMs = wall.elapsed();
+    QVERIFY(!engine->Playing());
+    QCOMPARE(engine->Position(), end);
+    // It took what 400 ms of disc take at the speed (and not, say, the normal speed's time, or
+    // the stretcher's tail played out): a slow machine may be late, never early.
+    const qint64 expectedMs = 400 * 100 / speed;
+    QVERIFY2(tookMs >= expectedMs - 40, qPrintable(QString::number(tookMs)));
+    // All of what was between was played, at the speed.
+    QVERIFY2(std::llabs(heard.Frames() * speed / 100 - (end - from)) < CdSampleRate / 20,
+             qPrintable(QString::number(heard.Frames())));
+    QVERIFY(!engine->Play()); // at the end of the disc
+}
+
+void TestSpeed::driveTakesSpeedsAndVolumesInRangeOnly()
+{
+    DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
+    drive.InsertDisc(MakeDemoDisc());
+    drive.Command(u"Open");
+    QCOMPARE(drive.Speed(), 100);
+    QCOMPARE(drive.Volume(), 1.0);
+    struct Case {
+        int Speed;
+        bool Taken;
+    };
+    for (const Case& c : {Case{49, false}, Case{50, true}, Case{201, false}, Case{200, true}, Case{0, false},
+                          Case{-100, false}, Case{137, true}, Case{100, true}}) {
+        const int had = drive.Speed();
+        QCOMPARE(drive.SetSpeed(c.Speed), c.Taken);
+        QCOMPARE(drive.Speed(), c.Taken ? c.Speed : had);
+    }
+    for (double v : {-0.1, 1.01, std::nan("")}) {
+        QVERIFY(!drive.SetVolume(v));
+        QCOMPARE(drive.Volume(), 1.0);
+    }
+    for (double v : {0.0, 0.35, 1.0}) {
+        QVERIFY(drive.SetVolume(v));
+        QCOMPARE(drive.Volume(), v);
+    }
+    // Both hold for the next disc and for play on the silent clock, which goes at the speed.
+    QVERIFY(drive.SetSpeed(50));
+    QVERIFY(drive.SetVolume(0.5));
+    drive.InsertDisc(MakeDemoDisc());
+    drive.Command(u"Open");
+    QCOMPARE(drive.Speed(), 50);
+    QCOMPARE(drive.Volume(), 0.5);
+    const TimeMs from = drive.Position();
+    QElapsedTimer wall;
+    wall.start();
+    drive.Command(u"Play");
+    QTest::qWait(600);
+    const double rate = double(drive.Position() - from) / double(wall.elapsed());
+    QVERIFY2(rate > 0.45 && rate <= 0.51, qPrintable(QString::number(rate)));
+}
+
+QTEST_GUILESS_MAIN(TestSpeed)
+#include "tst_speed.moc"
