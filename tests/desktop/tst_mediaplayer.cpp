@@ -58,6 +58,9 @@ private Q_SLOTS:
     void trackIdPaths();
     void seekedFollowsALoopWrapAround();
     void quitWaitsForTheCallToReturn();
+    void rateAndVolume_data();
+    void rateAndVolume();
+    void rateZeroPauses();
 };
 
 void TestMediaPlayer::requestsWithoutDiscDoNothing_data()
@@ -408,6 +411,49 @@ void TestMediaPlayer::quitWaitsForTheCallToReturn()
     QTRY_COMPARE(f.quitted, 1);
     f.service->Raise();
     QCOMPARE(f.raised, 1);
+}
+
+void TestMediaPlayer::rateAndVolume_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<int>("volumePercent");
+    QTest::newRow("a step") << 0.75 << 75 << 0.5 << 50;
+    QTest::newRow("between steps") << 1.12 << 112 << 0.333 << 33;
+    QTest::newRow("beyond the range") << 3.0 << 200 << 1.7 << 100;
+    QTest::newRow("below the range") << 0.2 << 50 << -0.5 << 0;
+}
+
+void TestMediaPlayer::rateAndVolume()
+{
+    QFETCH(double, rate);
+    QFETCH(int, speed);
+    QFETCH(double, volume);
+    QFETCH(int, volumePercent);
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    QCOMPARE(f.Control().Rate(), 1.0);
+    QCOMPARE(f.Control().Volume(), 1.0);
+    f.Control().SetRate(rate);
+    f.Control().SetVolume(volume);
+    QCOMPARE(f.device.Speed(), speed);
+    QCOMPARE(qRound(f.device.Volume() * 100), volumePercent);
+    QCOMPARE(f.Control().Rate(), speed / 100.0);
+    QCOMPARE(f.Control().Volume(), volumePercent / 100.0);
+    // Neither moves the disc.
+    QCOMPARE(f.device.Log.filter(u"Seek"_s), QStringList());
+}
+
+void TestMediaPlayer::rateZeroPauses()
+{
+    DesktopFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.Control().Play();
+    f.Pass(2);
+    f.Control().SetRate(0.0);
+    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+    QCOMPARE(f.device.Speed(), 100);
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)
