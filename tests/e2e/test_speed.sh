@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Practice speed through the real program and the null sink: 75 % chosen from the popup menu's
+# Speed submenu plays a steady tone at its own pitch, the caption says so and goes on at 0.75 s
+# of disc a second, and the breaks in the tone are heard where the program says the disc is
+# (asked over its media-player interface). Back at normal speed with the \ key, the caption is
+# the plain one again and what is heard is the disc's own samples, to the sample.
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+LAB="python3 $(cd "$(dirname "$0")" && pwd)/support/soundlab.py"
+
+mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
+cp "$TONEWELL" "$E2E_TMP/bin/"
+TONEWELL="$E2E_TMP/bin/tonewell"
+printf '[Window]\r\nX=0\r\nY=0\r\ndX=12000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
+$LAB make-tone-disc "$E2E_TMP/disc" 40
+
+e2e_start_desktop
+e2e_start_sound
+bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
+E2E_PIDS+=("$(sed -n 2p <<<"$bus_info")")
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
+e2e_start_program "$E2E_TMP/disc/disc.cue"
+e2e_wait_caption '^\[01\] 00:00$' 15
+
+eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
+IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+strip=$((WIDTH + fl + fr - 248))
+cell() { echo $((strip + $1 * 237 / 7 + 17)); }
+strip_y=45
+
+# The popup menu from the free surface between the two strips; its last line is the Speed
+# submenu, whose fourth step is 75 %.
+xdotool mousemove --window "$E2E_WID" 180 40 click 3
+sleep 0.7
+xdotool key Up
+sleep 0.3
+xdotool key Right
+sleep 0.5
+e2e_shot "$E2E_TMP/menu.png"
+[[ -n "${E2E_SHOTS:-}" ]] && cp "$E2E_TMP/menu.png" "$E2E_SHOTS/speed-menu.png"
+xdotool key Down Down Down Return
+e2e_wait_caption '^\[01\] 00:00 · 75%$' 5
+
+$LAB record "$E2E_TMP/slow.raw" "$E2E_TMP/slow.json" "$E2E_WID" &
+E2E_LAB_PID=$!
+E2E_PIDS+=($E2E_LAB_PID)
+for _ in $(seq 100); do [[ -e "$E2E_TMP/slow.json.ready" ]] && break; sleep 0.1; done
+[[ -e "$E2E_TMP/slow.json.ready" ]] || e2e_fail "the recorder did not start"
+sleep 1
+e2e_click "$(cell 0)" $strip_y      # PLAY
+sleep 9
+e2e_caption | grep -q ' · 75%$' || e2e_fail "caption '$(e2e_caption)' does not say 75 %"
+kill -INT "$E2E_LAB_PID"
+wait "$E2E_LAB_PID" || true
+$LAB speed-check "$E2E_TMP/disc" "$E2E_TMP/slow.raw" "$E2E_TMP/slow.json" 75 || e2e_fail "at 75 %"
+
+# Back to normal with the key, while playing: the caption is the plain one again.
+xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+xdotool key --clearmodifiers backslash
+e2e_wait_caption '^\[01\] [0-9][0-9]:[0-9][0-9]$' 5
+sleep 0.5
+$LAB record "$E2E_TMP/normal.raw" "$E2E_TMP/normal.json" "$E2E_WID" &
+E2E_LAB_PID=$!
+E2E_PIDS+=($E2E_LAB_PID)
+for _ in $(seq 100); do [[ -e "$E2E_TMP/normal.json.ready" ]] && break; sleep 0.1; done
+sleep 4
+kill -INT "$E2E_LAB_PID"
+wait "$E2E_LAB_PID" || true
+$LAB exact-check "$E2E_TMP/disc" "$E2E_TMP/normal.raw" || e2e_fail "at normal speed the disc was not heard as it is"
+
+xdotool windowactivate --sync "$E2E_WID" key alt+F4
+e2e_expect_exit "program did not exit on close"
+grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$E2E_TMP/program.err" \
+  && e2e_fail "sanitizer report: $(head -c 3000 "$E2E_TMP/program.err")"
+echo PASS
