@@ -43,7 +43,7 @@ sleep 0.3
 
 out="$E2E_TMP/labels.txt"
 popup
-xdotool key Up Up Return # the second line from the end
+xdotool key Up Up Up Return # Export: the third line from the end (the Speed submenu is last)
 choose_file "Export Edit List" "$out"
 for _ in $(seq 30); do [[ -s "$out" ]] && break; sleep 0.1; done
 [[ "$(cat "$out")" == $'0.000000\t117.000000\tTheme' ]] || e2e_fail "exported: $(cat -A "$out" 2>&1)"
@@ -52,7 +52,7 @@ echo "Export: ok"
 # The same file again: the dialog asks, and No keeps the file.
 echo mine >"$out"
 popup
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 choose_file "Export Edit List" "$out"
 e2e_shot "$E2E_TMP/replace.png"
 xdotool key Return # the question's default is No
@@ -66,7 +66,7 @@ echo "Replace asked: ok"
 in="$E2E_TMP/in.txt"
 printf '10\t12.5\tverse\r\n500\t501\tlate\r\n' >"$in"
 popup
-xdotool key Up Return # the last line
+xdotool key Up Up Return # Import: the line before the Speed submenu
 choose_file "Import Edit List" "$in"
 e2e_shot "$E2E_TMP/imported.png"
 xdotool key Return # the note on the skipped label
