@@ -4,6 +4,7 @@
 #
 #   e2e_start_desktop        Xvfb + openbox on a free display; exports DISPLAY
 #   e2e_start_sound          pulseaudio with sink "capture", silence kept flowing into it
+#   e2e_start_bus            a session bus of the test's own; exports DBUS_SESSION_BUS_ADDRESS
 #   e2e_record FILE          records the sink's monitor to FILE (wav) in the background
 #   e2e_start_program ARGS   starts the program (path in $TONEWELL) and waits for its window
 #   e2e_window_id            the program's window id
@@ -79,6 +80,13 @@ e2e_start_sound() {
   pacat --device=capture --rate=44100 --channels=2 --latency-msec=10 /dev/zero &
   E2E_PIDS+=($!)
   sleep 0.3
+}
+
+e2e_start_bus() {
+  local info
+  info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
+  E2E_PIDS+=("$(sed -n 2p <<<"$info")")
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
 }
 
 e2e_record() {

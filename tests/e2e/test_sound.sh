@@ -22,9 +22,7 @@ DISC_MS=42000
 e2e_start_desktop
 e2e_start_sound
 # A session bus of our own, for the position probe.
-bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
-E2E_PIDS+=("$(sed -n 2p <<<"$bus_info")")
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
+e2e_start_bus
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 

@@ -50,6 +50,17 @@ CAPTION = re.compile(r'^\[(\d\d)\] (\d\d):(\d\d)( - Paused| - Looping)?$')
 AMPLITUDE_SHIFT = 2  # a quarter of full scale: loud enough, far from clipping when mixed
 
 
+def write_wav(path, samples):
+    """Writes interleaved 16-bit stereo samples as a 44.1 kHz WAV file."""
+    if sys.byteorder != 'little':
+        samples.byteswap()
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(samples.tobytes())
+
+
 def make_disc(folder, seconds):
     """Writes a noise disc with one track per length (whole CD sectors)."""
     sectors = [round(float(s) * 75) for s in seconds]
@@ -57,13 +68,7 @@ def make_disc(folder, seconds):
     rng = random.Random(20240611)
     samples = array.array('h', rng.randbytes(frames * FRAME_BYTES))
     samples = array.array('h', (v >> AMPLITUDE_SHIFT for v in samples))
-    if sys.byteorder != 'little':
-        samples.byteswap()
-    with wave.open(f'{folder}/disc.wav', 'wb') as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(samples.tobytes())
+    write_wav(f'{folder}/disc.wav', samples)
     lines = ['FILE "disc.wav" WAVE']
     at = 0
     for n, length in enumerate(sectors, 1):
@@ -95,13 +100,7 @@ def make_tone_disc(folder, seconds):
         tone = 0 if in_gap else int(TONE_AMPLITUDE * math.sin(step * i))
         samples[2 * i] = tone + rng.randint(-TONE_NOISE, TONE_NOISE)
         samples[2 * i + 1] = tone + rng.randint(-TONE_NOISE, TONE_NOISE)
-    if sys.byteorder != 'little':
-        samples.byteswap()
-    with wave.open(f'{folder}/disc.wav', 'wb') as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(samples.tobytes())
+    write_wav(f'{folder}/disc.wav', samples)
     with open(f'{folder}/disc.cue', 'w') as cue:
         cue.write('FILE "disc.wav" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n')
 
