@@ -69,6 +69,15 @@ void AppendTrackAndMinutes(QString& text, const RelativeParts& parts)
     }
 }
 
+// ":ss.t" from tenths of a second within the minute (0 .. 600: no carry, "60.0").
+void AppendSecondsAndTenth(QString& text, qint64 tenths)
+{
+    text += u':';
+    AppendTwoDigits(text, tenths / 10);
+    text += u'.';
+    text += QChar(u'0' + int(tenths % 10));
+}
+
 bool IsAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -136,10 +145,7 @@ QString TimeTextTenths(const TrackTable& toc, TimeMs t)
     QString text;
     text.reserve(16);
     AppendTrackAndMinutes(text, parts);
-    text += u':';
-    AppendTwoDigits(text, tenths / 10);
-    text += u'.';
-    text += QChar(u'0' + int(tenths % 10));
+    AppendSecondsAndTenth(text, tenths);
     return text;
 }
 
@@ -158,10 +164,7 @@ QString ClockText(qint64 ms)
     AppendTwoDigits(text, hours);
     text += u':';
     AppendTwoDigits(text, minutes);
-    text += u':';
-    AppendTwoDigits(text, tenths / 10);
-    text += u'.';
-    text += QChar(u'0' + int(tenths % 10));
+    AppendSecondsAndTenth(text, tenths);
     return text;
 }
 

@@ -2,6 +2,8 @@
 # private PulseAudio server with a null sink, so a test can use the real program with the
 # mouse and keys, take screenshots and record what it played. Source it; it cleans up on exit.
 #
+#   e2e_own_copy [INI]       the program (and its help document) copied into a folder of the
+#                            test's own, $TONEWELL pointed there, INI (printf format) beside it
 #   e2e_start_desktop        Xvfb + openbox on a free display; exports DISPLAY
 #   e2e_start_sound          pulseaudio with sink "capture", silence kept flowing into it
 #   e2e_start_bus            a session bus of the test's own; exports DBUS_SESSION_BUS_ADDRESS
@@ -38,6 +40,19 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A tonewell.ini beside the program is the one it keeps: a test that gives the program settings of
+# its own (or must find them again) runs a copy in a folder of its own.
+e2e_own_copy() {
+  local dir
+  dir=$(dirname "$TONEWELL")
+  mkdir -p "$E2E_TMP/bin"
+  cp "$TONEWELL" "$E2E_TMP/bin/"
+  [[ -e "$dir/tonewell.html" ]] && cp "$dir/tonewell.html" "$E2E_TMP/bin/"
+  TONEWELL="$E2E_TMP/bin/tonewell"
+  if [[ $# -gt 0 ]]; then printf "$1" >"$E2E_TMP/bin/tonewell.ini"; fi
+  return 0
+}
 
 e2e_start_desktop() {
   # Xvfb picks a free display itself and writes its number: tests run side by side, and

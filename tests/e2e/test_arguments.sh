@@ -34,9 +34,7 @@ grep -q "unexpected argument '--bogus'" <<<"$err" || fail "-style fusion --bogus
 
 # With a display. The program keeps its settings beside itself: give it a directory of its own.
 source "$(dirname "$0")/lib.sh"
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy
 e2e_start_desktop
 refused() { # WANT ARGS...: started with ARGS, the program exits 2 naming WANT
   local want=$1; shift

@@ -6,9 +6,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy
 
 e2e_start_desktop
 e2e_start_program   # the demo disc: tracks at 2000, 30000, 64000, 88000 ms, 119000 ms long

@@ -4,9 +4,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy
 DEMO_ID=1D0D82CEC0 # the demo disc
 printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n[%s]\r\n000=[03] 00:10.0 - [03] 00:20.0     Third\r\n' "$DEMO_ID" \
   >"$E2E_TMP/bin/tonewell.ini"

@@ -9,9 +9,8 @@ TONEWELL=$1
 HERE=$(dirname "$0")
 source "$HERE/lib.sh"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/folder"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+mkdir -p "$E2E_TMP/folder"
+e2e_own_copy
 cc -O1 -o "$E2E_TMP/xdnd_drop" "$HERE/support/xdnd_drop.c" -lX11 || e2e_fail "cannot build the drag source"
 printf 'shopping list\n' >"$E2E_TMP/notes.txt"
 sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/tone.wav" synth 6 sine 440

@@ -5,10 +5,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
-printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
+e2e_own_copy '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n'
 
 e2e_start_desktop
 e2e_start_sound

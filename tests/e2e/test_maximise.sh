@@ -6,10 +6,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
-printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n' >"$E2E_TMP/bin/tonewell.ini"
+e2e_own_copy '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n'
 
 e2e_start_desktop
 e2e_start_program

@@ -6,18 +6,13 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy
 
 e2e_start_desktop
 e2e_start_sound
 
 # A session bus of our own, gone with the test.
-bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
-bus_address=$(sed -n 1p <<<"$bus_info"); bus_pid=$(sed -n 2p <<<"$bus_info")
-E2E_PIDS+=("$bus_pid")
-export DBUS_SESSION_BUS_ADDRESS=$bus_address
+e2e_start_bus
 
 service=org.mpris.MediaPlayer2.tonewell
 call() { gdbus call --session --dest "$service" --object-path /org/mpris/MediaPlayer2 --method "$@"; }

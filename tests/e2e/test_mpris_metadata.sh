@@ -7,9 +7,8 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy
 
 # Three tracks of 8 s in one WAV: 2000, 10000, 18000 ms; length 26000.
 sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/disc/album.wav" synth 24 sine 440 vol 0.1 \
@@ -36,10 +35,7 @@ printf 'not a real picture' >"$E2E_TMP/disc/Cover.JPG"
 e2e_start_desktop
 e2e_start_sound
 
-bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
-bus_address=$(sed -n 1p <<<"$bus_info"); bus_pid=$(sed -n 2p <<<"$bus_info")
-E2E_PIDS+=("$bus_pid")
-export DBUS_SESSION_BUS_ADDRESS=$bus_address
+e2e_start_bus
 
 service=org.mpris.MediaPlayer2.tonewell
 call() { gdbus call --session --dest "$service" --object-path /org/mpris/MediaPlayer2 --method "$@"; }

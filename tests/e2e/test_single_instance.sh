@@ -8,9 +8,7 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy
 
 # Disc A: two tracks of 10 s. Disc B: three tracks of 6 s, in a folder named "the b#disc".
 DISCS=$E2E_TMP/discs
@@ -25,9 +23,7 @@ A_TRACK1_US=10000000 B_TRACK1_US=6000000
 e2e_start_desktop
 e2e_start_sound
 
-bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
-E2E_PIDS+=("$(sed -n 2p <<<"$bus_info")")
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
+e2e_start_bus
 
 app=io.github.tonewell.ToneWell
 owner_of() {

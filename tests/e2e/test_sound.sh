@@ -10,9 +10,8 @@ TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 LAB="python3 $(cd "$(dirname "$0")" && pwd)/support/soundlab.py"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy
 # Outer width 1200 px, so the ruler is wide: 1183 px of it for the 42-s disc.
 printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
 # Three tracks: 2.0-14.0 s, 14.0-28.0 s, 28.0-42.0 s of the disc.

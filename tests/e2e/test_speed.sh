@@ -8,10 +8,8 @@ TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 LAB="python3 $(cd "$(dirname "$0")" && pwd)/support/soundlab.py"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
-printf '[Window]\r\nX=0\r\nY=0\r\ndX=12000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy '[Window]\r\nX=0\r\nY=0\r\ndX=12000\r\ndY=1350\r\n'
 $LAB make-tone-disc "$E2E_TMP/disc" 40
 
 e2e_start_desktop

@@ -6,10 +6,7 @@ TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
 # A tonewell.ini beside the program is the one it keeps: give it a directory of its own.
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
-printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\ndY=9999\r\n' >"$E2E_TMP/bin/tonewell.ini"
+e2e_own_copy '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\ndY=9999\r\n'
 
 e2e_start_desktop
 e2e_start_program

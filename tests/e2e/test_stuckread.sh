@@ -9,9 +9,8 @@ source "$(dirname "$0")/lib.sh"
 HERE=$(cd "$(dirname "$0")" && pwd)
 LAB="python3 $HERE/support/soundlab.py"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy
 INI="$E2E_TMP/bin/tonewell.ini"
 printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$INI"
 $LAB make-disc "$E2E_TMP/disc" 12 14 14

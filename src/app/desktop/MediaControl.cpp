@@ -145,7 +145,8 @@ void MediaControl::SetRate(double rate)
         Pause();
         return;
     }
-    RunStep("a speed from the desktop", [&] { ChangeSpeed(m_p, int(std::lround(std::min(rate, MaximumRate) * 100.0))); });
+    const int percent = int(std::lround(std::min(rate, MaximumRate) * 100.0));
+    RunStep("a speed from the desktop", [&] { ChangeSpeed(m_p, percent); });
 }
 
 double MediaControl::Volume() const

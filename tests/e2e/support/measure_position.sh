@@ -9,10 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 LAB="python3 $here/soundlab.py"
 
-mkdir -p "$E2E_TMP/bin" "$E2E_TMP/disc"
-cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
-printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$E2E_TMP/bin/tonewell.ini"
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n'
 $LAB make-disc "$E2E_TMP/disc" 12 14 14
 DISC_MS=42000
 
