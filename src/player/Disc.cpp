@@ -3,6 +3,7 @@
 #include "device/CdDevice.h"
 #include "device/ReadTable.h"
 #include "player/Keeping.h"
+#include "player/Looping.h"
 #include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Ruler.h"
@@ -25,7 +26,10 @@ void ReadTOC(Player& p)
     SetStartMark(p, 0);
     SetEndMark(p, 0);
     p.Window.SetMarkLabel(QString());
+    // The loop ends with the disc it ran on, and so does its word in the caption.
     S.Looping = false;
+    if (S.CaptionSuffix == LoopingSuffix)
+        S.CaptionSuffix.clear();
     if (p.CD.Mode() == ModeOpen) {
         S.EmptyDiscShown = false;
         return;

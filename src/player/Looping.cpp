@@ -26,7 +26,7 @@ void StartLooping(Player& p)
     SetEndMark(p, p.CD.Position());
     p.S.Looping = true;
     PlayFromStartMark(p);
-    p.S.CaptionSuffix = u" - Looping"_s;
+    p.S.CaptionSuffix = LoopingSuffix.toString();
 }
 
 void ApplyEndOfPassage(Player& p, TimeMs position)
@@ -48,7 +48,7 @@ void PlaySelectedEntry(Player& p)
     SetStartMark(p, TimeFromText(p.S.Toc, EntryStartText(s)));
     SetEndMark(p, TimeFromText(p.S.Toc, EntryEndText(s)));
     p.S.Looping = EntryIsLooped(s);
-    p.S.CaptionSuffix = p.S.Looping ? u" - Looping"_s : QString();
+    p.S.CaptionSuffix = p.S.Looping ? LoopingSuffix.toString() : QString();
     PlayFromStartMark(p);
 }
 

@@ -4,7 +4,12 @@
 
 #include "types/TrackTable.h"
 
+#include <QStringView>
+
 namespace tw {
+
+// What the caption shows after the position while a passage repeats.
+inline constexpr QStringView LoopingSuffix = u" - Looping";
 
 struct Player;
 

@@ -247,8 +247,11 @@ bool ProfileDocument::SetValue(const QString& section, const QString& key, const
                 Line& old = s.lines[size_t(*k)];
                 if (old.value == v)
                     return false;
+                // A line keeps its own line end; the file's last line, written without one,
+                // gets the file's when it is written anew, so a saved file always ends in one.
                 Line replacement = MakeEntryLine(key, v);
-                replacement.eol = old.eol;
+                if (!old.eol.isEmpty())
+                    replacement.eol = old.eol;
                 old = std::move(replacement);
                 return true;
             }

@@ -12,9 +12,10 @@ namespace {
 //   "[tt] mm:ss"    "[tt] mm:ss.t"   the usual case
 //   "[tt]-mm:ss"    "[tt]-mm:ss.t"   a time before the start of its track (only before track 1:
 //                                    a drive may report a position in the lead-in pause)
-//   "[tt]mmm:ss"    "[tt]mmm:ss.t"   100 to 999 minutes into a track (a long file of a CUE sheet)
-// Column 5, a blank in the usual case, carries the sign or the hundreds of the minutes, so the
-// seconds stay in columns 9 to 12 and the edit-list columns hold.
+//   "[tt] mmm:ss"   "[tt]mmm:ss.t"   100 to 999 minutes into a track (a long file of a CUE sheet)
+// In the tenths form, column 5, a blank in the usual case, carries the sign or the hundreds of
+// the minutes, so the seconds stay in columns 9 to 12 and the edit-list columns hold. The short
+// form is the caption's, which keeps no columns: its long minutes follow the blank.
 //
 // A track of 1000 minutes or more (an audiobook kept as one file) and a negative time of 100
 // minutes or more take one column for each further digit of the minutes: "[01]1160:04.9". These
@@ -53,7 +54,11 @@ void AppendTwoDigits(QString& text, qint64 n)
     }
 }
 
-void AppendTrackAndMinutes(QString& text, const RelativeParts& parts)
+// Column 5's blank gives way to the hundreds of the minutes only in the fixed-column texts; the
+// caption has no columns to keep, so there a long track keeps its blank: "[01] 605:09".
+enum class Columns { Fixed, Free };
+
+void AppendTrackAndMinutes(QString& text, const RelativeParts& parts, Columns columns)
 {
     text += u'[';
     AppendTwoDigits(text, parts.Track);
@@ -61,7 +66,7 @@ void AppendTrackAndMinutes(QString& text, const RelativeParts& parts)
     if (parts.Negative) {
         text += u'-';
         AppendTwoDigits(text, parts.Minutes);
-    } else if (parts.Minutes >= 100) {
+    } else if (parts.Minutes >= 100 && columns == Columns::Fixed) {
         text += QString::number(parts.Minutes);
     } else {
         text += u' ';
@@ -132,7 +137,7 @@ QString TimeText(const TrackTable& toc, TimeMs t)
     const qint64 seconds = (parts.RestMs + 500) / 1000;
     QString text;
     text.reserve(16);
-    AppendTrackAndMinutes(text, parts);
+    AppendTrackAndMinutes(text, parts, Columns::Free);
     text += u':';
     AppendTwoDigits(text, seconds);
     return text;
@@ -144,7 +149,7 @@ QString TimeTextTenths(const TrackTable& toc, TimeMs t)
     const qint64 tenths = (parts.RestMs + 50) / 100; // 0 .. 600, no carry: "60.0"
     QString text;
     text.reserve(16);
-    AppendTrackAndMinutes(text, parts);
+    AppendTrackAndMinutes(text, parts, Columns::Fixed);
     AppendSecondsAndTenth(text, tenths);
     return text;
 }

@@ -7,6 +7,7 @@
 #include "editlist/Entry.h"
 #include "player/Disc.h"
 #include "player/Editing.h"
+#include "player/Looping.h"
 #include "player/Transport.h"
 #include "timeline/TimeText.h"
 #include "types/DiscId.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void tableThatCannotBeShownIsRefused();
     void discThatCannotOpenLeavesThePlayingDiscAsItWas();
     void changedDiscOffersItsListBeforeItLeaves();
+    void discReadEndsTheLoopAndItsCaption();
 };
 
 void TestDisc::trackSumFoldsStartsIntoDiscId_data()
@@ -306,6 +308,28 @@ void TestDisc::changedDiscOffersItsListBeforeItLeaves()
     QCOMPARE(f.window.questions.size(), 1);
     QCOMPARE(f.edl.Count(), 0);
     QVERIFY(!p.S.EDLChanged);
+}
+
+// A loop belongs to the disc it ran on: the next disc, read while nothing plays, shows no
+// " - Looping".
+void TestDisc::discReadEndsTheLoopAndItsCaption()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    Player& p = *f.player;
+    f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));
+    PlayFrom(p, 10000);
+    f.Pass(5);
+    StartLooping(p);
+    f.Pass(2);
+    QVERIFY2(f.window.caption.endsWith(u" - Looping"_s), qPrintable(f.window.caption));
+
+    QVERIFY(ChangeDisc(p, u"four.cue"_s));
+    f.Pass(3);
+    QCOMPARE(p.S.Toc.TrackCount, 4);
+    QVERIFY(!p.S.Looping);
+    QCOMPARE(f.window.caption, u"[01] 00:00"_s);
+    QVERIFY(f.device.Mode() != int(ModePlaying));
 }
 
 QTEST_GUILESS_MAIN(TestDisc)

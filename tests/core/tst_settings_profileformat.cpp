@@ -208,6 +208,8 @@ void TestProfileFormat::changeKeepsOtherBytes_data()
                                             << file + "[4E5F]\n000=y\n";
     QTest::newRow("new key in a file without final newline")
         << QByteArray("[A]\r\nk=1") << u"set|A|j|2"_s << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("changed last line of a file without final newline")
+        << QByteArray("[A]\r\nk=1") << u"set|A|k|2"_s << QByteArray("[A]\r\nk=2\r\n");
     QTest::newRow("new key after a lone CR at the end")
         << QByteArray("[A]\nk=1\r") << u"set|A|j|2"_s << QByteArray("[A]\nk=1\r\nj=2\n");
     QTest::newRow("CR LF file gets CR LF lines") << Crlf(file) << u"set|4E5F|000|y"_s

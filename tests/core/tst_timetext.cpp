@@ -102,13 +102,17 @@ void TimeTextTest::negativeRelativeTimeKeepsTheColumns()
     QCOMPARE(TimeFromText(toc, tenthsForm), parsed);
 }
 
-// A CUE sheet may hold a file longer than 100 minutes as one track: the hundreds of the
-// minutes take the blank's column, so the seconds stay in columns 9 to 12.
+// A CUE sheet may hold a file longer than 100 minutes as one track: in the edit list's form the
+// hundreds of the minutes take the blank's column, so the seconds stay in columns 9 to 12. The
+// caption has no columns to keep and keeps its blank after the track.
 void TimeTextTest::longTrackKeepsTheColumns()
 {
-    const TrackTable toc = MakeToc({2000}, 2000 + 200 * 60000);
+    const TrackTable toc = MakeToc({2000}, 2000 + 2000 * 60000);
     const TimeMs t = 2000 + 123 * 60000 + 45600;
-    QCOMPARE(TimeText(toc, t), u"[01]123:46"_s);
+    QCOMPARE(TimeText(toc, t), u"[01] 123:46"_s);
+    QCOMPARE(TimeText(toc, 2000 + 605 * 60000 + 9000), u"[01] 605:09"_s);
+    QCOMPARE(TimeText(toc, 2000 + 1160 * 60000 + 4900), u"[01] 1160:05"_s);
+    QCOMPARE(TimeText(toc, 2000 + 99 * 60000 + 59000), u"[01] 99:59"_s);
     QCOMPARE(TimeTextTenths(toc, t), u"[01]123:45.6"_s);
     QCOMPARE(TimeFromText(toc, u"[01]123:45.6"), double(t));
     QCOMPARE(TimeTextTenths(toc, 2000 + 99 * 60000 + 59999), u"[01] 99:60.0"_s);

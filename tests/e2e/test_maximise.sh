@@ -30,6 +30,13 @@ height=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Height: *//p')
 grep -q "minimum size: [0-9]* by $height\$" <<<"$hints" && grep -q "maximum size: [0-9]* by $height\$" <<<"$hints" \
   || e2e_fail "the height is not fixed at $height: $hints"
 
+# The window declares itself not maximisable (Motif hints: neither the maximise function, 0x10,
+# nor its button, 0x40). openbox offers its maximise for any window it may resize, whatever the
+# hints say, so what such a maximise does is tested below.
+read -r _ mwm_functions mwm_decorations _ < <(xprop -id "$E2E_WID" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')
+[[ -n "$mwm_functions" && $((mwm_functions & 0x11)) -eq 0 && $((mwm_decorations & 0x41)) -eq 0 ]] \
+  || e2e_fail "the window does not declare itself unmaximisable: $(xprop -id "$E2E_WID" _MOTIF_WM_HINTS)"
+
 xdotool windowmove "$E2E_WID" 300 200
 sleep 0.7
 moved=$(outer)

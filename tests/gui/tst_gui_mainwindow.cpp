@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QTimer>
 
 #include "editlist/EditList.h"
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void accessKeysPressTheListButtons();
     void stayOnTopKeepsPlaceAndVisibility();
     void askYesNoIsAQuestionWithYesAndNo();
+    void askYesNoIsAnsweredOnlyByYesOrNo();
     void clipboardGetsPlainText();
     void closeIsAnnouncedFirst();
     void droppedFileIsReported();
@@ -850,6 +853,32 @@ void TestMainWindow::askYesNoIsAQuestionWithYesAndNo()
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     AnswerNextBox(&seen, QMessageBox::Yes);
     QCOMPARE(w.AskYesNo(u"ToneWell"_s, u"Save Edit List?"_s), true);
+}
+
+// Escape and the window manager's close (a close event on the box's window, as the close box
+// sends it) leave the question up; only Yes or No answers it.
+void TestMainWindow::askYesNoIsAnsweredOnlyByYesOrNo()
+{
+    MainWindow w;
+    ShowActive(w);
+    bool upAfterEscape = false;
+    bool upAfterClose = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        upAfterEscape = box->isVisible();
+        QCloseEvent close;
+        QCoreApplication::sendEvent(box->windowHandle(), &close);
+        QApplication::processEvents();
+        upAfterClose = box->isVisible();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(w.AskYesNo(u"ToneWell"_s, u"Save Edit List?"_s), true);
+    QVERIFY(upAfterEscape);
+    QVERIFY(upAfterClose);
 }
 
 void TestMainWindow::clipboardGetsPlainText()

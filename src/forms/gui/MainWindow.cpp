@@ -30,6 +30,7 @@
 #include "forms/gui/EditListView.h"
 #include "forms/gui/HelpWindow.h"
 #include "forms/gui/MenuTree.h"
+#include "forms/gui/YesNoBox.h"
 #include "player/Speed.h"
 #include "input/KeyCodes.h"
 #include "menu/gui/WindowOptions.h"
@@ -537,8 +538,7 @@ void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay)
 
 bool MainWindow::AskYesNo(const QString& title, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
+    YesNoBox box(title, question, this);
     return box.exec() == QMessageBox::Yes;
 }
 
