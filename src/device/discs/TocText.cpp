@@ -7,7 +7,6 @@
 #include <cdio/cdtext.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include <QHash>
@@ -42,6 +41,7 @@ struct Token {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsPunctuation(char c) { return c == '{' || c == '}' || c == '"'; }
 
 class Scanner {
 public:
@@ -77,9 +77,9 @@ public:
             m_at = std::min(m_at + 1, n); // past the closing quote
         } else {
             t.Is = Kind::Word;
-            while (m_at < n && !IsSpace(m_text[m_at]) && !std::strchr("{}\"", m_text[m_at])
-                   && !CommentAt(m_at))
+            do
                 ++m_at;
+            while (m_at < n && !IsSpace(m_text[m_at]) && !IsPunctuation(m_text[m_at]) && !CommentAt(m_at));
             t.Text = m_text.mid(t.Begin, m_at - t.Begin);
         }
         return t;
