@@ -13,8 +13,6 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
-using namespace Qt::StringLiterals;
-
 namespace tw {
 
 QString CutCdTextField(const QString& text)
