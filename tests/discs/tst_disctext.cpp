@@ -77,6 +77,9 @@ class TestDiscText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cdTextOfATocImage();
+    void tocTextField_data();
+    void tocTextField();
+    void tocTextAsCdrdaoWritesIt();
     void sheetText_data();
     void sheetText();
     void sheetTextOfARealSheet();
@@ -111,6 +114,157 @@ void TestDiscText::cdTextOfATocImage()
     // The same image without CD-Text says nothing.
     QTemporaryDir plain;
     QVERIFY(MetadataOf(WriteTocImage(plain.path())).IsEmpty());
+}
+
+// A field as a TOC holds it between its quotes, and what the program shows of it, in the
+// album's and the first track's TITLE; the disc opens with the same table of contents whatever
+// its text.
+void TestDiscText::tocTextField_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("discBlock"); // more lines in the album's LANGUAGE 0 block
+    QTest::addColumn<QString>("shown");
+    const QString x159(159, u'x');
+    QTest::newRow("plain") << QByteArray("Night Album") << QByteArray() << u"Night Album"_s;
+    QTest::newRow("octal escapes: Latin-1 bytes")
+        << QByteArray(R"(Caf\351 \344 \101)") << QByteArray() << u"Café ä A"_s;
+    QTest::newRow("escaped quote and backslash")
+        << QByteArray(R"(Say \"Hi\" \\ now)") << QByteArray() << uR"(Say "Hi" \ now)"_s;
+    QTest::newRow("0xFF 0xFE escaped") << QByteArray(R"(\377\376 Side)") << QByteArray() << u"ÿþ Side"_s;
+    QTest::newRow("0xFF 0xFE as raw bytes") << QByteArray("\xFF\xFE Side") << QByteArray() << u"ÿþ Side"_s;
+    QTest::newRow("raw Latin-1") << QByteArray("Caf\xE9") << QByteArray() << u"Café"_s;
+    QTest::newRow("UTF-8, as newer writers keep it")
+        << QByteArray("Caf\xC3\xA9 \xE6\x97\xA5") << QByteArray() << u"Café 日"_s;
+    QTest::newRow("comment marks inside the quotes")
+        << QByteArray("http://example.org/a") << QByteArray() << u"http://example.org/a"_s;
+    QTest::newRow("Shift-JIS bytes by the block's encoding")
+        << QByteArray(R"(\223\372\226\173)") << QByteArray("ENCODING_MS_JIS") << u"日本"_s;
+    QTest::newRow("Shift-JIS bytes by the character code in SIZE_INFO")
+        << QByteArray(R"(\223\372\226\173)")
+        << QByteArray("SIZE_INFO { 128,  1,  2,  0,  2,  2,  0,  0,  0,  0,  0,  0,\n"
+                      "             0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0}")
+        << u"日本"_s;
+    QTest::newRow("5,000 characters") << QByteArray(5000, 'x') << QByteArray() << QString(160, u'x');
+    QTest::newRow("cut before a combining accent")
+        << QByteArray(159, 'x') + "e\xCC\x81" << QByteArray() << x159;
+    QTest::newRow("cut before a character outside the BMP")
+        << QByteArray(159, 'x') + "\xF0\x9D\x84\x9E" << QByteArray() << x159;
+}
+
+void TestDiscText::tocTextField()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, discBlock);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.filePath(u"image.raw"_s), FileKind::Bin, 0, FixtureDisc::Frames()));
+    const QByteArray toc = "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n"
+                           "  LANGUAGE 0 {\n    " + discBlock + "\n    TITLE \"" + written + "\"\n"
+                           "    PERFORMER \"The Band\"\n  }\n}\n\n"
+                           "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"" + written + "\"\n"
+                           "    PERFORMER \"Singer One\"\n  }\n}\n"
+                           "FILE \"image.raw\" 0 00:02:00\n\n"
+                           "TRACK AUDIO\nFILE \"image.raw\" 00:02:00 00:03:00\nSTART 00:00:38\n\n"
+                           "TRACK AUDIO\nFILE \"image.raw\" 00:05:00 00:02:00\n";
+    QVERIFY(WriteText(dir.filePath(u"image.toc"_s), toc));
+    const OpenedDisc opened = OpenDisc(dir.filePath(u"image.toc"_s));
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    const DiscMetadata m = opened.Source->Metadata();
+    QCOMPARE(m.Title, shown);
+    QCOMPARE(m.Track(1).Title, shown);
+    QCOMPARE(m.Performer, u"The Band"_s);
+    QCOMPARE(m.PerformerOf(1), u"Singer One"_s);
+
+    // The same table of contents as the image without text: the disc keeps its id.
+    QTemporaryDir plain;
+    const OpenedDisc bare = OpenDisc(WriteTocImage(plain.path()));
+    QVERIFY2(bare.Source, qPrintable(bare.Error));
+    QCOMPARE(opened.Source->Layout().TrackStarts, bare.Source->Layout().TrackStarts);
+    QCOMPARE(opened.Source->Layout().End, bare.Source->Layout().End);
+}
+
+void TestDiscText::tocTextAsCdrdaoWritesIt()
+{
+    // A TOC as a disc with CD-Text is read into one: the binary packs, comments, empty fields,
+    // a second language (whose text is not the first language's) and its track flags.
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.filePath(u"image.raw"_s), FileKind::Bin, 0, FixtureDisc::Frames()));
+    const QByteArray toc = R"(CD_DA
+
+CD_TEXT {
+  LANGUAGE_MAP {
+    0 : EN
+    1 : 8
+  }
+
+  LANGUAGE 0 {
+    TITLE "Night Album"
+    PERFORMER "The Band"
+    SONGWRITER ""
+    COMPOSER ""
+    MESSAGE ""
+    DISC_ID ""
+    GENRE { 0, 14,  0}
+    TOC_INFO1 { 0,  1,  3,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+               0,  0,  0,  0}
+    UPC_EAN ""
+    SIZE_INFO { 0,  1,  3,  0, 10,  6,  0,  0,  0,  0,  0,  0,
+                0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0}
+  }
+  LANGUAGE 1 {
+    TITLE "Nachtalbum"
+    PERFORMER "Die Band"
+  }
+}
+
+// Track 1
+TRACK AUDIO
+NO COPY
+NO PRE_EMPHASIS
+TWO_CHANNEL_AUDIO
+CD_TEXT {
+  LANGUAGE 0 {
+    TITLE "First Song"
+    PERFORMER ""
+  }
+  LANGUAGE 1 {
+    TITLE "Erstes Lied"
+  }
+}
+FILE "image.raw" 0 00:02:00
+
+// Track 2
+TRACK AUDIO
+CD_TEXT {
+  LANGUAGE 1 {
+    TITLE "Zweites Lied"
+  }
+}
+FILE "image.raw" 00:02:00 00:03:00
+START 00:00:38
+
+// Track 3
+TRACK AUDIO
+CD_TEXT {
+  LANGUAGE 0 {
+    TITLE "Third // Song"
+    SONGWRITER "Writer \"Three\""
+  }
+}
+FILE "image.raw" 00:05:00 00:02:00
+)";
+    QVERIFY(WriteText(dir.filePath(u"image.toc"_s), toc));
+    const OpenedDisc opened = OpenDisc(dir.filePath(u"image.toc"_s));
+    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    const DiscMetadata m = opened.Source->Metadata();
+    QCOMPARE(m.Title, u"Night Album"_s);
+    QCOMPARE(m.Performer, u"The Band"_s);
+    QCOMPARE(m.Genre, u"Jazz"_s);
+    QCOMPARE(Titles(m), (QStringList{u"First Song"_s, QString(), u"Third // Song"_s}));
+    QCOMPARE(m.PerformerOf(1), u"The Band"_s);
+    QCOMPARE(m.Track(3).Songwriter, uR"(Writer "Three")"_s);
+    QCOMPARE(opened.Source->Layout().TrackStarts.size(), 3);
 }
 
 void TestDiscText::sheetText_data()

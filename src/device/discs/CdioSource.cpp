@@ -4,6 +4,7 @@
 // the default drive, the tray) are the last functions of this file.
 
 #include "device/discs/DiscSource.h"
+#include "device/discs/TocText.h"
 
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,16 @@ public:
         return done;
     }
 
+    // The text of a TOC file, read beside libcdio (see TocText.h), for the audio tracks.
+    void SetTocText(const TocText& text)
+    {
+        m_metadata = text.Disc;
+        m_metadata.Tracks.clear();
+        const track_t first = cdio_get_first_track_num(m_cdio);
+        for (track_t t : m_audioNumbers)
+            m_metadata.Tracks.append(text.Tracks.value(t - first));
+    }
+
 private:
     struct Span {
         lsn_t Start, End;
@@ -142,7 +154,7 @@ private:
             return;
         const auto field = [text](cdtext_field_t f, track_t track) {
             const char* value = cdtext_get_const(text, f, track);
-            return value ? QString::fromUtf8(value).trimmed() : QString();
+            return value ? CutCdTextField(QString::fromUtf8(value)) : QString();
         };
         m_metadata.Title = field(CDTEXT_FIELD_TITLE, 0);
         m_metadata.Performer = field(CDTEXT_FIELD_PERFORMER, 0);
@@ -188,34 +200,33 @@ private:
 };
 
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
-// Rather than change the process's folder, the TOC is copied with those names made absolute
-// (and without what libcdio cannot parse); libcdio reads the copy once, while opening.
-std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath)
+// Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
+// without its CD_TEXT blocks) with those names made absolute, once, while opening. The copy is
+// made byte for byte: only the names change.
+std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, const QByteArray& layout)
 {
-    QFile toc(tocPath);
-    if (toc.size() > (1 << 20) || !toc.open(QIODevice::ReadOnly))
-        return nullptr;
     const QDir base = QFileInfo(tocPath).absoluteDir();
     static const QRegularExpression fileLine(
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
-    // cdrdao writes a LANGUAGE_MAP into the CD_TEXT block, which libcdio's parser does not
-    // know and refuses the whole image for; it only names the language of each block, and the
-    // copy leaves it out.
-    static const QRegularExpression languageMap(uR"re(\bLANGUAGE_MAP\s*\{[^}]*\})re"_s);
-    QString text = QString::fromUtf8(toc.readAll());
-    text.remove(languageMap);
-    QStringList lines = text.split(u'\n');
-    for (QString& line : lines) {
-        const QRegularExpressionMatch m = fileLine.match(line);
-        if (!m.hasMatch() || QDir::isAbsolutePath(m.captured(2)))
+    QList<QByteArray> lines = layout.split('\n');
+    for (QByteArray& line : lines) {
+        // Latin-1 gives each byte a character of its own, so the bytes come back as they were.
+        const QString text = QString::fromLatin1(line);
+        const QRegularExpressionMatch m = fileLine.match(text);
+        if (!m.hasMatch())
             continue;
-        const QString absolute = QDir::cleanPath(base.absoluteFilePath(m.captured(2)));
+        const QString name = QFile::decodeName(m.captured(2).toLatin1());
+        if (QDir::isAbsolutePath(name))
+            continue;
+        const QString absolute = QDir::cleanPath(base.absoluteFilePath(name));
         if (absolute.contains(u'"') || absolute.contains(u'\\'))
             return nullptr;
-        line = m.captured(1) + u'"' + absolute + u'"' + line.mid(m.capturedEnd(0));
+        line = m.captured(1).toLatin1() + '"' + QFile::encodeName(absolute) + '"'
+            + text.mid(m.capturedEnd(0)).toLatin1();
     }
     auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/tonewell-XXXXXX.toc"_s);
-    if (!copy->open() || copy->write(lines.join(u'\n').toUtf8()) < 0 || !copy->flush())
+    const QByteArray bytes = lines.join('\n');
+    if (!copy->open() || copy->write(bytes) != bytes.size() || !copy->flush())
         return nullptr;
     return copy;
 }
@@ -229,8 +240,14 @@ OpenedDisc OpenCdioDisc(const QString& path)
     QByteArray name = QFile::encodeName(path);
     const bool drive = cdio_is_device(name.constData(), DRIVER_DEVICE);
     std::unique_ptr<QTemporaryFile> toc;
+    std::optional<TocText> tocText;
     if (!drive && QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
-        toc = TocWithAbsoluteFiles(path);
+        QFile file(path);
+        if (file.size() <= (1 << 20) && file.open(QIODevice::ReadOnly)) {
+            QByteArray layout;
+            tocText = ReadTocText(file.readAll(), &layout);
+            toc = TocWithAbsoluteFiles(path, layout);
+        }
         if (!toc)
             return {nullptr, u"%1: cannot be read as a cdrdao TOC"_s.arg(shown)};
         name = QFile::encodeName(toc->fileName());
@@ -243,6 +260,8 @@ OpenedDisc OpenCdioDisc(const QString& path)
     QString why;
     if (!disc->ReadToc(why))
         return {nullptr, u"%1: %2"_s.arg(shown, why)};
+    if (tocText)
+        disc->SetTocText(*tocText);
     if (!drive) {
         DiscMetadata meta = disc->Metadata();
         meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
