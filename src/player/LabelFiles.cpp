@@ -206,7 +206,10 @@ void StoreImport(Player& p, const std::shared_ptr<LabelImportJob>& job, bool qui
     const LabelsImported imported = AddLabelsToList(p.EDL, job->Read);
     if (imported.Added > 0)
         p.S.EDLChanged = true;
-    if (!quietly)
+    // Every label in the list shows for itself; a note (a box that would take the keys of a user
+    // typing on) only when some were left out.
+    const bool skipped = imported.AlreadyListed + imported.Outside + imported.TooShort > 0;
+    if (!quietly && (skipped || imported.Added == 0))
         p.Window.ShowMessage(u"CD Player"_s,
                              u"Imported from %1: %2."_s.arg(job->Path, ImportedCountsText(imported)));
 }

@@ -53,8 +53,8 @@ void ExportEditList(Player& p);
 // The popup menu's "Import Edit List…": asks for a label file, reads it and makes its entries on
 // a thread of its own, and stores them in the list in one step once they are ready, so the
 // window keeps answering meanwhile. A file that cannot be read or has a malformed line is
-// reported, and nothing is stored; labels skipped are counted to the user. One import runs at a
-// time; refused while the settings file cannot be read.
+// reported, and nothing is stored; when labels were skipped (or none was added) every count is
+// told to the user. One import runs at a time; refused while the settings file cannot be read.
 void ImportEditList(Player& p);
 // Whether an import started by ImportEditList has not been stored yet.
 bool LabelImportRunning(const Player& p);
