@@ -185,8 +185,10 @@ void StoreImport(Player& p, const std::shared_ptr<LabelImportJob>& job, bool qui
     if (job->Finished)
         return;
     job->Finished = true;
+    // Called from the thread's own finished() or from shutdown: either way it has ended, or is
+    // about to, and nothing else refers to it.
     job->Thread->wait();
-    job->Thread->deleteLater();
+    delete job->Thread;
     job->Thread = nullptr;
     if (p.S.LabelImport == job)
         p.S.LabelImport.reset();
