@@ -66,6 +66,9 @@ CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, Setting
     // A file that will not do is said before the disc is waited for.
     QByteArray labels;
     if (exporting) {
+        // Not even --force makes a device or a FIFO a file of labels.
+        if (const QString why = LabelFileTargetProblem(path); !why.isEmpty())
+            return Failed(path + u": "_s + why);
         if (QFileInfo::exists(path) && !arguments.Force)
             return Failed(path + u" exists; add --force to replace it"_s);
     } else if (const QString why = ReadLabelFile(path, labels); !why.isEmpty()) {
@@ -84,6 +87,11 @@ CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, Setting
     const TrackTable toc = TrackTableOf(*table);
     const QString discId = DiscIdOf(table->Length, TrackSum(table->Starts));
 
+    // A settings file that cannot be read shows every list empty: an export would write an
+    // empty file (over the user's, with --force) and an import could not be saved.
+    if (const QString unreadable = settings.ReadError(); !unreadable.isEmpty())
+        return Failed(unreadable + (exporting ? u"; nothing was written"_s : u"; nothing was added"_s));
+
     if (exporting) {
         const QStringList entries = ReadStoredList(settings, discId);
         if (const QString failed = WriteLabelFile(path, LabelsFromEntries(toc, entries)); !failed.isEmpty())
@@ -94,22 +102,19 @@ CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, Setting
     const LabelsRead read = EntriesFromLabels(toc, labels);
     if (read.ErrorLine != 0)
         return Failed(path + u": "_s + LabelsErrorText(read.ErrorLine, read.Error) + u"; nothing was added"_s);
-    if (!read.Entries.isEmpty()) {
-        const bool saved = settings.Update([&] {
-            EditList list;
-            for (const QString& entry : ReadStoredList(settings, discId))
-                list.Add(entry);
-            for (const QString& entry : read.Entries)
-                list.Store(entry);
+    LabelsImported imported;
+    const bool saved = settings.Update([&] {
+        // What is on disk now, under the lock: entries stored since are kept, never replaced.
+        EditList list;
+        for (const QString& entry : ReadStoredList(settings, discId))
+            list.Add(entry);
+        imported = AddLabelsToList(list, read);
+        if (imported.Added > 0)
             WriteStoredList(settings, discId, list.Items());
-        });
-        if (!saved)
-            return Failed(settings.LastError());
-    }
-    return {0,
-            Counted(read.Entries.size(), u"entry"_s, u"entries"_s) + u" added, "_s
-                + Counted(read.Skipped, u"label"_s, u"labels"_s) + u" outside the disc skipped\n"_s,
-            {}};
+    });
+    if (!saved)
+        return Failed(settings.LastError() + u"; nothing was added"_s);
+    return {0, ImportedCountsText(imported) + u'\n', {}};
 }
 
 } // namespace tw

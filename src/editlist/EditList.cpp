@@ -2,6 +2,8 @@
 
 #include "editlist/Entry.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace tw {
@@ -39,6 +41,60 @@ int EditList::Store(const QString& entry)
             RemoveAt(i);
     }
     return Add(entry);
+}
+
+QStringList EditList::SortedEntries(QStringList entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), &EditList::SortsBefore);
+    return entries;
+}
+
+int EditList::AddAbsent(const QStringList& entries)
+{
+    QSet<QStringView> times;
+    times.reserve(m_items.size() + entries.size());
+    for (const QString& item : std::as_const(m_items))
+        times.insert(EntryTimes(item));
+    QStringList fresh;
+    for (const QString& entry : entries) {
+        const QStringView t = EntryTimes(entry);
+        if (times.contains(t))
+            continue;
+        times.insert(t);
+        fresh.append(entry);
+    }
+    if (fresh.isEmpty())
+        return 0;
+    if (!std::is_sorted(fresh.cbegin(), fresh.cend(), &EditList::SortsBefore))
+        fresh = SortedEntries(fresh);
+
+    // A new entry goes after the equal texts already there, as Add places it.
+    QStringList merged;
+    merged.reserve(m_items.size() + fresh.size());
+    int selected = -1;
+    qsizetype i = 0;
+    for (const QString& entry : std::as_const(fresh)) {
+        while (i < m_items.size() && !SortsBefore(entry, m_items[i])) {
+            if (i == m_selected)
+                selected = int(merged.size());
+            merged.append(m_items[i++]);
+        }
+        merged.append(entry);
+    }
+    for (; i < m_items.size(); ++i) {
+        if (i == m_selected)
+            selected = int(merged.size());
+        merged.append(m_items[i]);
+    }
+
+    beginResetModel();
+    m_items = std::move(merged);
+    endResetModel();
+    m_selected = selected;
+    // A reset clears the view's selection: it is told again even when the index is the same.
+    if (m_selected >= 0)
+        Q_EMIT SelectionChanged(m_selected);
+    return int(fresh.size());
 }
 
 void EditList::RemoveAt(int i)

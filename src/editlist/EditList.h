@@ -23,6 +23,11 @@ public:
     // Adds an entry as Store does: an entry with the same times goes, whatever its flag and
     // caption. Returns the new entry's index.
     int Store(const QString& entry);
+    // Adds, in one step, each of entries whose times (as EntryTimes reads them) no entry of the
+    // list has, and leaves out the others: nothing in the list is replaced. The view is told
+    // once, with a reset; the selected entry stays selected. Entries in the list's order (see
+    // SortedEntries) are merged in one pass, others are sorted first. Returns how many went in.
+    int AddAbsent(const QStringList& entries);
     void RemoveAt(int i);
     void Clear();
 
@@ -32,6 +37,8 @@ public:
 
     // The order the list keeps: true when a sorts before b.
     static bool SortsBefore(const QString& a, const QString& b);
+    // entries in the order the list keeps; equal texts keep their order.
+    static QStringList SortedEntries(QStringList entries);
 
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -21,9 +23,9 @@ QString Seconds(const TrackTable& toc, double ms)
 
 // A time field: a decimal number of seconds. A decimal comma (files written under such a
 // locale) is read as the point.
-std::optional<double> ReadSeconds(QString field)
+std::optional<double> ReadSeconds(QStringView text)
 {
-    field = field.trimmed();
+    QString field = text.trimmed().toString();
     if (!field.contains(u'.'))
         field.replace(u',', u'.');
     bool ok = false;
@@ -51,6 +53,17 @@ double EndOfTrackAt(const TrackTable& toc, double t)
     return toc.DiscLength;
 }
 
+// A field as an error message quotes it: a few words of it, however long the line is.
+QString Quoted(QStringView field)
+{
+    if (field.size() <= MaxQuotedLength)
+        return u'"' + field.toString() + u'"';
+    qsizetype cut = MaxQuotedLength;
+    if (field[cut - 1].isHighSurrogate())
+        --cut;
+    return u'"' + field.left(cut).toString() + u"\u2026\""_s;
+}
+
 } // namespace
 
 QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries)
@@ -69,11 +82,10 @@ QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries)
 LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
 {
     LabelsRead result;
-    QByteArray bytes = file;
+    QByteArrayView bytes = file;
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+        bytes = bytes.sliced(3);
     const QString text = QString::fromUtf8(bytes);
-    const QStringList lines = text.split(u'\n');
 
     const auto fail = [&result](int line, const QString& why) {
         result = LabelsRead{};
@@ -84,17 +96,21 @@ LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
 
     std::vector<Label> labels;
     const double origin = toc.TrackStart(1);
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    int number = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        // A line ends in LF, CR LF or a lone CR (files of old Mac programs).
+        qsizetype to = from;
+        while (to < text.size() && text[to] != u'\n' && text[to] != u'\r')
+            ++to;
+        const QStringView line = QStringView(text).sliced(from, to - from);
+        from = to + (to + 1 < text.size() && text[to] == u'\r' && text[to + 1] == u'\n' ? 2 : 1);
+        ++number;
         if (line.trimmed().isEmpty())
             continue;
-        const int number = i + 1;
-        const QStringList fields = line.split(u'\t');
+        const QList<QStringView> fields = line.split(u'\t');
         if (fields[0] == u"\\"_s) {
             // The frequency range of the label above it: nothing the list keeps.
-            if (labels.empty() && result.Skipped == 0)
+            if (labels.empty() && result.Outside == 0)
                 return fail(number, u"a frequency line before any label"_s);
             continue;
         }
@@ -103,37 +119,56 @@ LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
         const std::optional<double> start = ReadSeconds(fields[0]);
         const std::optional<double> end = ReadSeconds(fields[1]);
         if (!start)
-            return fail(number, u"\"%1\" is not a time in seconds"_s.arg(fields[0]));
+            return fail(number, u"%1 is not a time in seconds"_s.arg(Quoted(fields[0])));
         if (!end)
-            return fail(number, u"\"%1\" is not a time in seconds"_s.arg(fields[1]));
+            return fail(number, u"%1 is not a time in seconds"_s.arg(Quoted(fields[1])));
         if (*end < *start)
             return fail(number, u"the label ends before it starts"_s);
-        // The text is the rest of the line, tabs and all.
-        const QString caption = fields.size() > 2 ? QStringList(fields.mid(2)).join(u'\t') : QString();
+        // The text is the rest of the line, tabs and all; no more of it than an entry can keep
+        // is looked at (finding where to cut a long text is not free).
+        const QStringView caption = fields.size() > 2 ? line.sliced(fields[2].data() - line.data())
+                                                      : QStringView();
 
         const double discStart = origin + *start * 1000.0;
         const double discEnd = origin + *end * 1000.0;
         if (toc.TrackCount == 0 || discStart < origin || discStart >= toc.DiscLength) {
-            ++result.Skipped;
+            ++result.Outside;
             continue;
         }
-        labels.push_back({number, discStart, std::min<double>(discEnd, toc.DiscLength), caption});
+        labels.push_back({number, discStart, std::min<double>(discEnd, toc.DiscLength),
+                          caption.left(4 * MaxCaptionLength()).toString()});
     }
 
     // A point label runs to the next later label of the file, whatever the file's order.
     std::vector<double> starts;
+    starts.reserve(labels.size());
     for (const Label& l : labels)
         starts.push_back(l.Start);
     std::sort(starts.begin(), starts.end());
 
+    QSet<QString> times;
+    times.reserve(qsizetype(labels.size()));
     for (const Label& l : labels) {
         double end = l.End;
         if (l.End == l.Start) {
             const auto next = std::upper_bound(starts.begin(), starts.end(), l.Start);
             end = next != starts.end() ? *next : EndOfTrackAt(toc, l.Start);
         }
-        result.Entries.append(MakeStoredEntry(TimeTextTenths(toc, RoundTime(l.Start)),
-                                              TimeTextTenths(toc, RoundTime(end)), false, l.Text));
+        const QString startText = TimeTextTenths(toc, RoundTime(l.Start));
+        const QString endText = TimeTextTenths(toc, RoundTime(end));
+        // Read back as the list reads it: the tenths the entry would play.
+        if (TimeFromText(toc, endText) <= TimeFromText(toc, startText)) {
+            ++result.TooShort;
+            continue;
+        }
+        const QString entry = MakeStoredEntry(startText, endText, false, l.Text);
+        const QString entryTimes = EntryTimes(entry).toString();
+        if (times.contains(entryTimes)) {
+            ++result.Repeated;
+            continue;
+        }
+        times.insert(entryTimes);
+        result.Entries.append(entry);
     }
     return result;
 }

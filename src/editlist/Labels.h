@@ -19,18 +19,24 @@ namespace tw {
 QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries);
 
 struct LabelsRead {
-    QStringList Entries; // in file order, each as Store makes it (times in tenths, one-line caption)
-    int Skipped = 0;     // labels that start outside the disc
-    int ErrorLine = 0;   // the first malformed line (1-based); 0 when the file is sound
-    QString Error;       // what is wrong with that line; Entries is then empty
+    // In file order, each as Store makes it (times in tenths, one-line caption), no two with the
+    // same times: of labels that give the same times the first one wins.
+    QStringList Entries;
+    int Repeated = 0;  // labels whose times an earlier label of the file already gave
+    int Outside = 0;   // labels that start outside the disc
+    int TooShort = 0;  // labels whose entry would end where it starts, once rounded to tenths
+    int ErrorLine = 0; // the first malformed line (1-based); 0 when the file is sound
+    QString Error;     // what is wrong with that line; Entries is then empty and the counts 0
 };
 
 // A label file as entries of the disc. A region label becomes an entry from its start to its
 // end (an end past the disc's end is cut there); a point label runs to the next later label's
 // time, or to the end of the track it lies in. A label that starts before track 1 or at or past
-// the disc's end is skipped. One malformed line and nothing is read. Accepts CR LF line ends, a
-// UTF-8 byte-order mark, blank lines, and the frequency lines ("\<TAB>low<TAB>high") that follow
-// a label with a frequency range.
+// the disc's end is skipped, and so is one that rounds to an entry of no length. One malformed
+// line and nothing is read. Lines end in LF, CR LF or a lone CR; accepts a UTF-8 byte-order mark,
+// blank lines, and the frequency lines ("\<TAB>low<TAB>high") that follow a label with a
+// frequency range. An error quotes at most MaxQuotedLength characters of a field.
+inline constexpr int MaxQuotedLength = 80;
 LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file);
 
 } // namespace tw

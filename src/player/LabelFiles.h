@@ -3,9 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tw {
 
+class EditList;
+struct LabelsRead;
 struct Player;
 
 // Writes the list in the window as a label file at path, replacing it whole and atomically
@@ -13,18 +16,30 @@ struct Player;
 QString ExportLabels(const Player& p, const QString& path);
 
 struct LabelsImported {
-    int Added = 0;   // entries stored (one of the same times as an earlier one replaces it)
-    int Skipped = 0; // labels outside the disc
-    QString Error;   // the file was not read: nothing was stored
+    int Added = 0;         // entries stored
+    int AlreadyListed = 0; // labels whose times an entry of the list (or an earlier label) has
+    int Outside = 0;       // labels outside the disc
+    int TooShort = 0;      // labels that round to an entry of no length
+    QString Error;         // the file was not read: nothing was stored
 };
 
-// Stores each label of the file in the list in the window as Store does, so the list is
-// changed and the save question follows as for any change. With no disc nothing is stored.
+// Adds the entries read from a label file to list: an entry already there with the same times
+// stays as it is (caption, loop flag and all) and the label is counted as already listed. The
+// list is changed in one step.
+LabelsImported AddLabelsToList(EditList& list, const LabelsRead& read);
+// "3 entries added; labels skipped: 1 already in the list, 0 outside the disc, 2 too short"
+QString ImportedCountsText(const LabelsImported& imported);
+
+// Stores the labels of the file in the list in the window as AddLabelsToList does, so the list
+// is changed and the save question follows as for any change. With no disc nothing is stored.
 LabelsImported ImportLabels(Player& p, const QByteArray& file);
 
-// Replaces the file at path with bytes whole and atomically. Returns why it could not, or an
-// empty string.
+// Replaces the file at path with bytes whole and atomically: only a regular file (or a link to
+// one) or a new name, never a device, a FIFO or a folder. Returns why it could not, or an empty
+// string.
 QString WriteLabelFile(const QString& path, const QByteArray& bytes);
+// Why WriteLabelFile would refuse path before it tries: what is there is not a regular file.
+QString LabelFileTargetProblem(const QString& path);
 // Reads a label file: only a regular file (or a link to one) of at most MaxLabelFileSize bytes,
 // so a device or a FIFO named by mistake can neither hang nor exhaust the program. Returns why
 // it could not, or an empty string.
@@ -33,11 +48,19 @@ QString ReadLabelFile(const QString& path, QByteArray& bytes);
 
 // The popup menu's "Export Edit List…": asks for a file (the desktop's dialog asks before an
 // existing file is replaced) and writes the list there; a failure is reported. No disc, no file.
+// Refused while the settings file cannot be read: the list in the window is then not the disc's.
 void ExportEditList(Player& p);
-// The popup menu's "Import Edit List…": asks for a label file and stores its labels. A file
-// that cannot be read or has a malformed line is reported, and nothing is stored; labels
-// outside the disc are skipped, and the user is told how many.
+// The popup menu's "Import Edit List…": asks for a label file, reads it and makes its entries on
+// a thread of its own, and stores them in the list in one step once they are ready, so the
+// window keeps answering meanwhile. A file that cannot be read or has a malformed line is
+// reported, and nothing is stored; when labels were skipped (or none was added) every count is
+// told to the user. One import runs at a time; refused while the settings file cannot be read.
 void ImportEditList(Player& p);
+// Whether an import started by ImportEditList has not been stored yet.
+bool LabelImportRunning(const Player& p);
+// Waits for a running import and stores its entries without a word to the user (the window is
+// closing: the save question that follows offers them). Nothing when none runs.
+void FinishLabelImport(Player& p);
 
 // "line 3: the label ends before it starts" for the first malformed line of a file.
 QString LabelsErrorText(int line, const QString& error);

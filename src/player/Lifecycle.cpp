@@ -3,6 +3,7 @@
 #include "device/CdDevice.h"
 #include "player/Disc.h"
 #include "player/Keeping.h"
+#include "player/LabelFiles.h"
 #include "player/Player.h"
 #include "player/Volume.h"
 #include "player/WindowPort.h"
@@ -99,6 +100,8 @@ void Shutdown(Player& p)
     if (p.S.Closing)
         return;
     p.S.Closing = true;
+    // Labels still being read go into the list first, so the save question offers them too.
+    FinishLabelImport(p);
     AskSaveEDL(p);
     const int volume = VolumePercent(p);
     RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });

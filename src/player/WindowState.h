@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tw {
+
+struct LabelImportJob;
 
 struct WindowState {
     bool Loaded = false;  // start-up has opened the device
@@ -61,6 +65,8 @@ struct WindowState {
     QString EDLRecoveryFile;
     // A disc was read that reports no tracks; it is shown once, not again on every pass.
     bool EmptyDiscShown = false;
+    // An import of a label file being read on a thread of its own (see LabelFiles.h).
+    std::shared_ptr<LabelImportJob> LabelImport;
 };
 
 } // namespace tw

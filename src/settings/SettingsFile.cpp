@@ -339,12 +339,22 @@ void SettingsFile::Refresh()
     QByteArray bytes;
     if (!ReadRegularFile(m_path, now, bytes, m_cache->readError)) {
         // Said once per change of the file, not on every read.
-        std::fprintf(stderr, "tonewell: settings file \"%s\" is not read: %s; nothing is saved to "
-                             "it until it is a regular file again\n",
-                     qPrintable(m_path), qPrintable(m_cache->readError));
+        const char* until = !S_ISREG(now.mode)          ? "until it is a regular file again"
+            : now.size > SettingsFile::MaxFileSize ? "until it is made smaller"
+                                                    : "until it can be read";
+        std::fprintf(stderr, "tonewell: settings file \"%s\" is not read: %s; nothing is saved to it %s\n",
+                     qPrintable(m_path), qPrintable(m_cache->readError), until);
         return;
     }
     m_cache->doc = ProfileDocument::Parse(bytes);
+}
+
+QString SettingsFile::ReadError()
+{
+    Refresh();
+    if (m_cache->readError.isEmpty())
+        return {};
+    return OneLine(u"the settings file \"%1\" cannot be read: %2"_s.arg(m_path, m_cache->readError));
 }
 
 QString SettingsFile::ReadSetting(const QString& section, const QString& key,
@@ -451,7 +461,14 @@ bool SettingsFile::Commit()
     if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
         return Fail(u"cannot create the directory \"%1\""_s.arg(dir));
 
-    if (const std::optional<QString> failure = ReplaceFile(target, m_cache->doc.Serialise()))
+    // The reader refuses a larger file, and every list in it would then read empty.
+    const QByteArray bytes = m_cache->doc.Serialise();
+    if (bytes.size() > MaxFileSize)
+        return Fail(u"it would be %1 MiB, more than the %2 MiB the program reads; the file was "
+                    u"left as it was"_s
+                        .arg(QString::number(double(bytes.size()) / (1024 * 1024), 'f', 1))
+                        .arg(MaxFileSize / (1024 * 1024)));
+    if (const std::optional<QString> failure = ReplaceFile(target, bytes))
         return Fail(*failure);
 
     m_cache->stamp = StampOf(m_path);

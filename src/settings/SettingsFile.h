@@ -11,7 +11,8 @@
 //
 // Only a regular file (or a symlink to one) of at most MaxFileSize bytes is read; anything else
 // is refused with a message on standard error and writes are refused, so a device, a FIFO or a
-// runaway file can neither hang nor exhaust the program.
+// runaway file can neither hang nor exhaust the program. No write makes a file larger than
+// MaxFileSize: such a write is refused and the file stays as it was.
 
 #include <QDateTime>
 #include <QString>
@@ -58,6 +59,10 @@ public:
     bool Update(const std::function<void()>& changes);
 
     void SetLockWait(int ms) { m_lockWaitMs = ms; }
+
+    // Why the file on disk cannot be read (so that every list reads empty and every write is
+    // refused), naming the file; empty when it is read or does not exist.
+    QString ReadError();
 
     // Why the last write failed, naming the file; empty after a write that succeeded.
     QString LastError() const { return m_lastError; }

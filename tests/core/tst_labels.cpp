@@ -7,19 +7,32 @@
 #include "editlist/Entry.h"
 #include "editlist/Labels.h"
 #include "player/LabelFiles.h"
+#include "player/Lifecycle.h"
 #include "player/Popup.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <clocale>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tw;
 
 namespace {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile w(path);
+    QVERIFY(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    w.write(bytes);
+}
+
 QString E(const char* start, const char* end, bool looped, const QString& caption)
 {
     return MakeEntry(QString::fromLatin1(start), QString::fromLatin1(end), looped, caption);
@@ -36,15 +49,22 @@ private Q_SLOTS:
     void importMakesStoredEntries();
     void importRefusesAFileWithAMalformedLine_data();
     void importRefusesAFileWithAMalformedLine();
+    void importSkipsAndCountsWhatWouldNotBeAnEntry_data();
+    void importSkipsAndCountsWhatWouldNotBeAnEntry();
+    void errorQuotesAFewWordsOfALongField();
     void importCutsLongLabelTexts();
     void importWithNoDiscSkipsEverything();
     void exportThenImportGivesTheSameEntries();
     void storeReplacesEntriesWithTheSameTimes();
-    void importStoresIntoTheListAndChangesIt();
+    void importNeverReplacesAnEntry();
+    void addAbsentMergesInOneStep();
     void importOfAMalformedFileLeavesTheListAlone();
     void exportReplacesTheFileWhole();
     void popupEnablesTheLabelCommandsWithADisc();
     void windowExportAndImport();
+    void windowImportOfADiscThatWentStoresNothing();
+    void closingDuringAnImportOffersItsEntries();
+    void windowRefusesWhatCannotBeDoneSafely();
 };
 
 void TestLabels::exportWritesSecondsFromTrackOne_data()
@@ -96,7 +116,7 @@ void TestLabels::importMakesStoredEntries_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("outside");
 
     QTest::newRow("empty file") << QByteArray() << QStringList() << 0;
     QTest::newRow("region across a track boundary")
@@ -141,18 +161,60 @@ void TestLabels::importMakesStoredEntries_data()
     QTest::newRow("line break in a text becomes a space")
         << QString(u"1\t2\tone\u2028two\n"_s).toUtf8()
         << QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"one two"_s)} << 0;
+    QTest::newRow("a lone CR ends a line")
+        << QByteArray("10\t12\tx\r11\t13\ty\r\r20\t21\tz")
+        << QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s),
+                       E("[01] 00:11.0", "[01] 00:13.0", false, u"y"_s),
+                       E("[01] 00:20.0", "[01] 00:21.0", false, u"z"_s)}
+        << 0;
 }
 
 void TestLabels::importMakesStoredEntries()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, entries);
-    QFETCH(int, skipped);
+    QFETCH(int, outside);
     const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
     QCOMPARE(read.Error, QString());
     QCOMPARE(read.ErrorLine, 0);
     QCOMPARE(read.Entries, entries);
-    QCOMPARE(read.Skipped, skipped);
+    QCOMPARE(read.Outside, outside);
+    QCOMPARE(read.TooShort, 0);
+    QCOMPARE(read.Repeated, 0);
+}
+
+void TestLabels::importSkipsAndCountsWhatWouldNotBeAnEntry_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("tooShort");
+    QTest::addColumn<int>("repeated");
+
+    QTest::newRow("a point that runs to a label in the same tenth")
+        << QByteArray("5\t5\tA\n5.04\t5.04\tB\n")
+        << QStringList{E("[01] 00:05.0", "[01] 03:03.0", false, u"B"_s)} << 1 << 0;
+    QTest::newRow("a region within a tenth")
+        << QByteArray("1.01\t1.04\tx\n2\t3\ty\n")
+        << QStringList{E("[01] 00:02.0", "[01] 00:03.0", false, u"y"_s)} << 1 << 0;
+    QTest::newRow("a point just before a track's start")
+        << QByteArray("182.98\t182.98\tedge\n") << QStringList() << 1 << 0;
+    QTest::newRow("the same times twice: the first label wins")
+        << QByteArray("10\t12\tfirst\n10.02\t11.98\tsecond\n10\t12\tthird\n")
+        << QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"first"_s)} << 0 << 2;
+}
+
+void TestLabels::importSkipsAndCountsWhatWouldNotBeAnEntry()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, entries);
+    QFETCH(int, tooShort);
+    QFETCH(int, repeated);
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
+    QCOMPARE(read.ErrorLine, 0);
+    QCOMPARE(read.Entries, entries);
+    QCOMPARE(read.TooShort, tooShort);
+    QCOMPARE(read.Repeated, repeated);
+    QCOMPARE(read.Outside, 0);
 }
 
 void TestLabels::importRefusesAFileWithAMalformedLine_data()
@@ -177,7 +239,19 @@ void TestLabels::importRefusesAFileWithAMalformedLine()
     QCOMPARE(read.ErrorLine, line);
     QVERIFY(!read.Error.isEmpty());
     QVERIFY(read.Entries.isEmpty()); // all or nothing
-    QCOMPARE(read.Skipped, 0);
+    QCOMPARE(read.Outside, 0);
+}
+
+void TestLabels::errorQuotesAFewWordsOfALongField()
+{
+    // A 15-MB line of digits and letters: the message says what is wrong in one short line.
+    const QByteArray field = QByteArray(15 * 1024 * 1024, '7') + "x";
+    const LabelsRead read = EntriesFromLabels(ThreeTracks(), "1\t2\tok\n" + field + "\t20\tlong\n");
+    QCOMPARE(read.ErrorLine, 2);
+    QCOMPARE(read.Error, u"\"%1\u2026\" is not a time in seconds"_s.arg(QString(MaxQuotedLength, u'7')));
+
+    // A field that fits is quoted whole.
+    QCOMPARE(EntriesFromLabels(ThreeTracks(), "1\tten\tx\n").Error, u"\"ten\" is not a time in seconds"_s);
 }
 
 void TestLabels::importCutsLongLabelTexts()
@@ -192,7 +266,7 @@ void TestLabels::importWithNoDiscSkipsEverything()
 {
     const LabelsRead read = EntriesFromLabels(TrackTable{}, "1\t2\tx\n3\t3\ty\n");
     QVERIFY(read.Entries.isEmpty());
-    QCOMPARE(read.Skipped, 2);
+    QCOMPARE(read.Outside, 2);
     QCOMPARE(read.ErrorLine, 0);
 }
 
@@ -219,20 +293,66 @@ void TestLabels::storeReplacesEntriesWithTheSameTimes()
     QCOMPARE(at, 0);
 }
 
-void TestLabels::importStoresIntoTheListAndChangesIt()
+void TestLabels::importNeverReplacesAnEntry()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
-    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", true, u"mine"_s));
+    const QString mine = E("[01] 00:10.0", "[01] 00:12.0", true, u"mine"_s);
+    f.player->EDL.Add(mine);
     f.player->S.EDLChanged = false;
 
-    const LabelsImported got = ImportLabels(*f.player, "10\t12\ttheirs\n20\t21\tnew\n900\t901\tlate\n");
+    const LabelsImported got = ImportLabels(
+        *f.player, "10\t12\ttheirs\n20\t21\tnew\n20\t21\tagain\n900\t901\tlate\n30\t30.01\tshort\n");
     QCOMPARE(got.Error, QString());
-    QCOMPARE(got.Added, 2);
-    QCOMPARE(got.Skipped, 1);
+    QCOMPARE(got.Added, 1);
+    QCOMPARE(got.AlreadyListed, 2);
+    QCOMPARE(got.Outside, 1);
+    QCOMPARE(got.TooShort, 1);
+    QCOMPARE(ImportedCountsText(got),
+             u"1 entry added; labels skipped: 2 already in the list, 1 outside the disc, 1 too short"_s);
     QVERIFY(f.player->S.EDLChanged);
-    QCOMPARE(f.player->EDL.Items(), (QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"theirs"_s),
-                                                 E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
+    QCOMPARE(f.player->EDL.Items(), (QStringList{mine, E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
+
+    // Nothing new: the list is not changed.
+    f.player->S.EDLChanged = false;
+    QCOMPARE(ImportLabels(*f.player, "10\t12\tagain\n").Added, 0);
+    QVERIFY(!f.player->S.EDLChanged);
+}
+
+void TestLabels::addAbsentMergesInOneStep()
+{
+    EditList list;
+    for (const char* start : {"[01] 00:30.0", "[01] 00:10.0", "[02] 00:01.0"})
+        list.Add(E(start, "[02] 00:05.0", false, u"kept"_s));
+    list.Select(1); // [01] 00:30.0
+    const QString selected = list.Text(1);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy selection(&list, &EditList::SelectionChanged);
+
+    const QStringList incoming{E("[02] 00:00.0", "[02] 00:05.0", false, u"b"_s),
+                               E("[01] 00:30.0", "[02] 00:05.0", true, u"same times"_s),
+                               E("[01] 00:00.0", "[02] 00:05.0", false, u"a"_s),
+                               E("[01] 00:20.0", "[02] 00:05.0", false, u"c"_s)};
+    QCOMPARE(list.AddAbsent(incoming), 3);
+
+    // The order Add gives, one at a time; the entry with the same times stays as it was.
+    EditList oneByOne;
+    for (const QString& item : list.Items())
+        oneByOne.Add(item);
+    QCOMPARE(list.Items(), oneByOne.Items());
+    QCOMPARE(list.Count(), 6);
+    QVERIFY(list.Items().contains(selected));
+    QVERIFY(!list.Items().contains(incoming[1]));
+    // One step for the view, and the selection follows its entry.
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 0);
+    QCOMPARE(list.Text(list.SelectedIndex()), selected);
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(selection[0][0].toInt(), list.SelectedIndex());
+
+    QCOMPARE(list.AddAbsent(incoming), 0);
+    QCOMPARE(resets.size(), 1);
 }
 
 void TestLabels::importOfAMalformedFileLeavesTheListAlone()
@@ -303,31 +423,97 @@ void TestLabels::windowExportAndImport()
     ExportEditList(*f.player);
     QCOMPARE(f.window.errors.size(), 1);
 
-    // Import: the labels go in; the ones outside the disc are counted to the user.
+    // Import: the labels go in once they are read; what was skipped is counted to the user.
     const QString in = f.dir.filePath(u"in.txt"_s);
-    {
-        QFile w(in);
-        QVERIFY(w.open(QIODevice::WriteOnly));
-        w.write("20\t21\tnew\n900\t901\tlate\n");
-    }
+    WriteFile(in, "20\t21\tnew\n900\t901\tlate\n10\t12\tnot mine\n");
     f.player->S.EDLChanged = false;
     f.window.fileToOpen = in;
     ImportEditList(*f.player);
-    QCOMPARE(f.player->EDL.Count(), 2);
+    // The file is read on a thread of its own; the list changes only once it is done.
+    QVERIFY(LabelImportRunning(*f.player));
+    QCOMPARE(f.player->EDL.Count(), 1);
+    QCOMPARE(f.window.busyCalls, QList<bool>{true});
+    QTRY_VERIFY(!LabelImportRunning(*f.player));
+    QCOMPARE(f.window.busyCalls, (QList<bool>{true, false}));
+    QCOMPARE(f.player->EDL.Items(), (QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s),
+                                                 E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
     QVERIFY(f.player->S.EDLChanged);
-    QCOMPARE(f.window.messages.size(), 1);
-    QVERIFY2(f.window.messages[0].contains(u"1 of the labels"_s), qPrintable(f.window.messages[0]));
+    QCOMPARE(f.window.messages,
+             QStringList{u"CD Player|Imported from %1: 1 entry added; labels skipped: 1 already in the "
+                         u"list, 1 outside the disc, 0 too short."_s.arg(in)});
 
     // A malformed file: the line is named and nothing goes in.
-    {
-        QFile w(in);
-        QVERIFY(w.open(QIODevice::WriteOnly));
-        w.write("30\t31\tfine\nthirty\t33\tbad\n");
-    }
+    WriteFile(in, "30\t31\tfine\nthirty\t33\tbad\n");
     ImportEditList(*f.player);
+    QTRY_VERIFY(!LabelImportRunning(*f.player));
     QCOMPARE(f.player->EDL.Count(), 2);
     QCOMPARE(f.window.errors.size(), 2);
-    QVERIFY2(f.window.errors[1].contains(u"line 2"_s), qPrintable(f.window.errors[1]));
+    QVERIFY2(f.window.errors[1].contains(u"line 2: \"thirty\" is not a time"_s), qPrintable(f.window.errors[1]));
+}
+
+void TestLabels::windowImportOfADiscThatWentStoresNothing()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.window.fileToOpen = f.dir.filePath(u"in.txt"_s);
+    WriteFile(f.window.fileToOpen, "20\t21\tnew\n");
+    ImportEditList(*f.player);
+    f.device.OpenDoor();
+    f.Pass(2);
+    QCOMPARE(f.player->S.Toc.TrackCount, 0);
+    QTRY_VERIFY(!LabelImportRunning(*f.player));
+    QCOMPARE(f.player->EDL.Count(), 0);
+    QCOMPARE(f.window.errors.size(), 1);
+    QVERIFY2(f.window.errors[0].contains(u"the disc was changed while the file was read"_s),
+             qPrintable(f.window.errors[0]));
+}
+
+void TestLabels::closingDuringAnImportOffersItsEntries()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.window.fileToOpen = f.dir.filePath(u"in.txt"_s);
+    WriteFile(f.window.fileToOpen, "20\t21\tnew\n");
+    ImportEditList(*f.player);
+    Shutdown(*f.player); // the save question is answered Yes
+    QVERIFY(!LabelImportRunning(*f.player));
+    QCOMPARE(f.window.questions.size(), 1);
+    QVERIFY2(f.SettingsText().contains(u"000=[01] 00:20.0 - [01] 00:21.0     new"_s), qPrintable(f.SettingsText()));
+    QVERIFY(f.window.messages.isEmpty());
+}
+
+void TestLabels::windowRefusesWhatCannotBeDoneSafely()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s));
+
+    // A FIFO chosen in the dialog stays a FIFO.
+    const QString fifo = f.dir.filePath(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    f.window.fileToSave = fifo;
+    ExportEditList(*f.player);
+    QCOMPARE(f.window.errors.size(), 1);
+    QVERIFY2(f.window.errors[0].contains(u"a FIFO (named pipe), not a regular file"_s), qPrintable(f.window.errors[0]));
+    QVERIFY(!QFileInfo(fifo).isFile());
+
+    // A settings file the program does not read: the list shown is not the disc's, and an
+    // import could not be saved.
+    const QString settings = f.dir.filePath(u"tonewell.ini"_s);
+    WriteFile(settings, "[Window]\nX=1\n");
+    QCOMPARE(::truncate(QFile::encodeName(settings).constData(), SettingsFile::MaxFileSize + 1), 0);
+    f.window.fileToSave = f.dir.filePath(u"out.txt"_s);
+    ExportEditList(*f.player);
+    QVERIFY(!QFile::exists(f.window.fileToSave));
+    f.window.fileToOpen = f.dir.filePath(u"in.txt"_s);
+    WriteFile(f.window.fileToOpen, "20\t21\tnew\n");
+    ImportEditList(*f.player);
+    QVERIFY(!LabelImportRunning(*f.player));
+    QCOMPARE(f.player->EDL.Count(), 1);
+    QCOMPARE(f.window.errors.size(), 3);
+    for (const QString& error : f.window.errors.mid(1))
+        QVERIFY2(error.contains(u"the settings file \"%1\" cannot be read: it is larger than 16 MiB"_s.arg(settings)),
+                 qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestLabels)

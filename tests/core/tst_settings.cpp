@@ -4,6 +4,8 @@
 
 #include "settings/SettingsFile.h"
 
+#include "StderrCapture.h"
+
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -232,6 +234,7 @@ private Q_SLOTS:
     void locateSettingsFile();
     void oddFilesAreRefusedWithoutHanging_data();
     void oddFilesAreRefusedWithoutHanging();
+    void noWriteMakesAFileTooLargeToRead();
     void symlinkToARegularFileIsWrittenThrough();
     void replacementKeepsOwnerAndMode();
     void readOnlyFolderIsNamedAsTheProblem();
@@ -747,16 +750,20 @@ void TestSettings::oddFilesAreRefusedWithoutHanging_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // a part of the message
-    QTest::newRow("symlink to /dev/zero") << u"/dev/zero"_s << u"a character device, not a regular file"_s;
-    QTest::newRow("symlink to /dev/urandom") << u"/dev/urandom"_s << u"a character device, not a regular file"_s;
-    QTest::newRow("FIFO") << u"fifo"_s << u"a FIFO (named pipe), not a regular file"_s;
-    QTest::newRow("sparse file larger than the limit") << u"huge"_s << u"larger than 16 MiB"_s;
+    QTest::addColumn<QString>("until");  // what the line on standard error waits for
+    const QString regularAgain = u"until it is a regular file again"_s;
+    QTest::newRow("symlink to /dev/zero") << u"/dev/zero"_s << u"a character device, not a regular file"_s << regularAgain;
+    QTest::newRow("symlink to /dev/urandom") << u"/dev/urandom"_s << u"a character device, not a regular file"_s << regularAgain;
+    QTest::newRow("FIFO") << u"fifo"_s << u"a FIFO (named pipe), not a regular file"_s << regularAgain;
+    QTest::newRow("sparse file larger than the limit") << u"huge"_s << u"larger than 16 MiB"_s
+                                                       << u"until it is made smaller"_s;
 }
 
 void TestSettings::oddFilesAreRefusedWithoutHanging()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    QFETCH(QString, until);
     const QByteArray where = QFile::encodeName(m_path);
     if (kind == u"fifo"_s) {
         QCOMPARE(::mkfifo(where.constData(), 0600), 0);
@@ -770,16 +777,47 @@ void TestSettings::oddFilesAreRefusedWithoutHanging()
     // ends this test program (SIGALRM) instead of hanging the run.
     ::alarm(20);
     SettingsFile settings(m_path);
-    QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, u"795"_s), u"795"_s);
+    QString said;
+    {
+        tw::StderrCapture capture;
+        QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, u"795"_s), u"795"_s);
+        said = capture.Text();
+    }
     QVERIFY(!settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s));
     ::alarm(0);
     const QString error = settings.LastError();
     QVERIFY2(error.contains(m_path) && error.contains(reason), qPrintable(error));
+    QVERIFY2(said.contains(reason) && said.contains(until), qPrintable(said));
+    QVERIFY2(settings.ReadError().contains(reason), qPrintable(settings.ReadError()));
     // Left as it was.
     const QFileInfo info(m_path);
     QCOMPARE(info.isSymLink(), kind.startsWith(u'/'));
     if (kind == u"huge"_s)
         QCOMPARE(info.size(), SettingsFile::MaxFileSize + 1);
+}
+
+void TestSettings::noWriteMakesAFileTooLargeToRead()
+{
+    // Just under the limit: one more long value would take the file over it.
+    QByteArray text = "[Window]\nX=1\n[Big]\n";
+    const QByteArray line = "k%1=" + QByteArray(240, 'v') + '\n';
+    for (int i = 0; text.size() + line.size() + 8 < SettingsFile::MaxFileSize; ++i)
+        text += QByteArray(line).replace("%1", QByteArray::number(i));
+    text += QByteArray(SettingsFile::MaxFileSize - text.size() - 1, ';') + '\n';
+    QCOMPARE(text.size(), SettingsFile::MaxFileSize);
+    WriteBytes(m_path, text);
+
+    SettingsFile settings(m_path);
+    QCOMPARE(settings.ReadError(), QString());
+    QVERIFY(!settings.WriteSetting(u"Big"_s, u"more"_s, QString(240, u'w')));
+    QVERIFY2(settings.LastError().contains(u"it would be 16.0 MiB, more than the 16 MiB the program reads"_s),
+             qPrintable(settings.LastError()));
+    QVERIFY(!settings.Update([&] { settings.WriteSetting(u"Window"_s, u"Y"_s, u"2"_s); }));
+    QCOMPARE(ReadBytes(m_path), text);
+    // Nothing of it was kept in the cache either, and a write that shrinks the file goes.
+    QCOMPARE(settings.ReadSetting(u"Big"_s, u"more"_s, u"none"_s), u"none"_s);
+    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, QString()), qPrintable(settings.LastError()));
+    QCOMPARE(settings.ReadSetting(u"Big"_s, u"k0"_s, {}), QString(240, u'v'));
 }
 
 void TestSettings::symlinkToARegularFileIsWrittenThrough()

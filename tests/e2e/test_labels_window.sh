@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The label files from the window: the popup menu's "Export Edit List…" writes the list of the
 # disc in the drive to the file chosen in the file dialog; an existing file is replaced only
-# once the user agrees; "Import Edit List…" stores the labels of a file in the list.
+# once the user agrees, and a FIFO or a device is never replaced; "Import Edit List…" stores the
+# labels of a file in the list without replacing an entry, while the window goes on taking keys.
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -76,6 +77,97 @@ edl=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
 [[ "$edl" == *"[01] 00:10.0 - [01] 00:12.5     verse"* ]] || e2e_fail "imported list: $edl"
 [[ "$edl" != *late* ]] || e2e_fail "a label past the end was imported: $edl"
 echo "Import: ok"
+
+# A box of the program's, named "CD Player", up within SECONDS; its window id.
+wait_box() {
+  local box _
+  for _ in $(seq $((${1:-5} * 10))); do
+    box=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name '^CD Player$' 2>/dev/null | head -n1 || true)
+    [[ -n "$box" ]] && { echo "$box"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+copy_edl() {
+  popup
+  xdotool key e
+  sleep 0.5
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r'
+}
+
+# A hasty user: 20000 labels imported, and a caption typed and stored at once, while they load.
+big="$E2E_TMP/big.txt"
+python3 - "$big" <<'PY2'
+import sys
+with open(sys.argv[1], "w") as f:
+    for i in range(20000):
+        s = (i % 1000) * 0.1
+        f.write(f"{s:.3f}\t{s + 3 + (i // 1000) * 0.1:.3f}\tbig {i}\n")
+PY2
+popup
+xdotool key Up Up Return
+choose_file "Import Edit List" "$big"
+xdotool type --delay 15 "Hasty"
+xdotool key Return
+sleep 1
+box=$(wait_box 1 || true)
+[[ -z "$box" ]] || e2e_fail "a note came up over an import that skipped nothing"
+edl=$(copy_edl)
+[[ $(grep -c ' big ' <<<"$edl") -eq 20000 ]] || e2e_fail "imported $(grep -c ' big ' <<<"$edl") of 20000 labels"
+[[ "$edl" == *$'\n[01] 00:00.0 - '*"     Hasty"* ]] || e2e_fail "the caption typed during the import: $(grep -v ' big ' <<<"$edl")"
+[[ "$edl" == *"[01] 00:10.0 - [01] 00:12.5     verse"* ]] || e2e_fail "the earlier entry went"
+echo "Import of 20000 labels while typing: ok"
+
+# The same file again: nothing replaced, every label counted as already in the list.
+popup
+xdotool key Up Up Return
+choose_file "Import Edit List" "$big"
+box=$(wait_box 10) || e2e_fail "no note after an import that added nothing"
+xdotool key Return
+sleep 0.3
+
+# Odd files. A FIFO (and, as root, a device node of the test's own) chosen for the export stays
+# what it was, and the user is told.
+mkfifo "$E2E_TMP/pipe"
+targets=("$E2E_TMP/pipe")
+if [[ $(id -u) -eq 0 ]] && mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then targets+=("$E2E_TMP/null"); fi
+for target in "${targets[@]}"; do
+  popup
+  xdotool key Up Up Up Return
+  choose_file "Export Edit List" "$target"
+  # The desktop's dialog asks first whether to replace the existing name: Yes.
+  question=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name 'Export Edit List' 2>/dev/null | tail -n1 || true)
+  box=$(wait_box 2 || true)
+  if [[ -z "$box" ]]; then xdotool key alt+y; sleep 0.5; box=$(wait_box 5) || e2e_fail "no box after an export to $target"; fi
+  xdotool key Return
+  sleep 0.3
+  [[ -p "$E2E_TMP/pipe" ]] || e2e_fail "the FIFO was replaced"
+  [[ ! -e "$E2E_TMP/null" || -c "$E2E_TMP/null" ]] || e2e_fail "the device node was replaced"
+done
+echo "Export onto ${#targets[@]} odd files refused: ok"
+
+# A 15-MB field: the box comes up at once and is no wider than the screen.
+python3 -c 'import sys; open(sys.argv[1], "w").write("1\t2\tok\n" + "7" * (15 * 1024 * 1024) + "x\t3\tlong\n")' "$E2E_TMP/long.txt"
+popup
+xdotool key Up Up Return
+choose_file "Import Edit List" "$E2E_TMP/long.txt"
+box=$(wait_box 5) || e2e_fail "no box for a malformed 15-MB field"
+width=$(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+[[ $width -lt 1000 ]] || e2e_fail "the box for a 15-MB field is $width pixels wide"
+e2e_shot "$E2E_TMP/long-field.png"
+xdotool key Return
+sleep 0.3
+
+# Lines ended by a lone CR are lines.
+printf '20\t21\tcr one\r22\t23\tcr two\r' >"$E2E_TMP/cr.txt"
+popup
+xdotool key Up Up Return
+choose_file "Import Edit List" "$E2E_TMP/cr.txt"
+sleep 0.5
+edl=$(copy_edl)
+[[ "$edl" == *"[01] 00:20.0 - [01] 00:21.0     cr one"* && "$edl" == *"[01] 00:22.0 - [01] 00:23.0     cr two"* ]] \
+  || e2e_fail "CR-only file: $(grep cr <<<"$edl")"
+echo "Odd files: ok"
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
 sleep 0.5
