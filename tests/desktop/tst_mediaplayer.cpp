@@ -40,7 +40,8 @@ private Q_SLOTS:
     void requestsWithoutDiscDoNothing();
     void playIsThePlayButton();
     void playPauseTogglesAsPauseAndPlay();
-    void stopPausesAndOnlyWhilePlaying();
+    void stop_data();
+    void stop();
     void nextAndPreviousAreTheSkipButtons();
     void seek_data();
     void seek();
@@ -126,21 +127,48 @@ void TestMediaPlayer::playPauseTogglesAsPauseAndPlay()
     QCOMPARE(f.player->S.CaptionSuffix, QString());
 }
 
-void TestMediaPlayer::stopPausesAndOnlyWhilePlaying()
+void TestMediaPlayer::stop_data()
 {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("playing") << u"playing"_s << QStringList{u"Pause"_s, u"To 185000"_s, u"Seek"_s};
+    QTest::newRow("paused") << u"paused"_s << QStringList{u"To 185000"_s, u"Seek"_s};
+    QTest::newRow("looping") << u"looping"_s << QStringList{u"Pause"_s, u"To 185000"_s, u"Seek"_s};
+}
+
+void TestMediaPlayer::stop()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, commands);
     DesktopFixture f;
     f.OpenWith(ThreeTrackDisc());
-    f.Control().Play();
+    PlayFrom(*f.player, 190000); // track 2
     f.Pass(5);
-    f.Control().Stop();
-    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
-    QCOMPARE(f.player->S.CaptionSuffix, u" - Paused"_s);
-    // A paused player stays paused: neither Stop nor Pause resumes it, as PAUSE would.
+    if (from == u"paused"_s)
+        f.Control().Pause();
+    if (from == u"looping"_s)
+        StartLooping(*f.player);
     f.device.Log.clear();
     f.Control().Stop();
-    f.Control().Pause();
+    QCOMPARE(f.device.Log, commands);
+    QCOMPARE(f.service->PlaybackStatus(), u"Stopped"_s);
+    QCOMPARE(f.device.Position(), 185000);
+    QCOMPARE(f.player->S.CaptionSuffix, QString());
+    QVERIFY(!f.player->S.Looping);
+    // It stays stopped at the track's start through the status passes.
+    f.Pass(10);
+    QCOMPARE(f.service->PlaybackStatus(), u"Stopped"_s);
+    QCOMPARE(f.device.Position(), 185000);
+    QCOMPARE(f.Control().CurrentPlace().Track, 2);
+    QCOMPARE(f.Control().CurrentPlace().PositionUs, qint64(0));
+    // Stopped already: nothing more. Play then begins the track again.
+    f.device.Log.clear();
+    f.Control().Stop();
     QCOMPARE(f.device.Log, QStringList());
-    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+    f.Control().Play();
+    QCOMPARE(f.device.Log, QStringList{u"Play"_s});
+    QCOMPARE(f.player->S.StartMark, 185000);
+    QCOMPARE(f.service->PlaybackStatus(), u"Playing"_s);
 }
 
 void TestMediaPlayer::nextAndPreviousAreTheSkipButtons()
