@@ -48,8 +48,14 @@ bool EndSignals::Install()
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : Caught)
+    for (const int s : Caught) {
+        // One that whoever started the program chose to ignore (nohup, a shell's background
+        // job) stays ignored.
+        struct sigaction before {};
+        if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(s, &action, nullptr);
+    }
     m_installed = true;
     return true;
 }
@@ -58,8 +64,11 @@ void EndSignals::Uninstall()
 {
     if (!m_installed)
         return;
-    for (const int s : Caught)
-        std::signal(s, SIG_DFL);
+    for (const int s : Caught) {
+        struct sigaction now {};
+        if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == OnEndSignal)
+            std::signal(s, SIG_DFL);
+    }
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

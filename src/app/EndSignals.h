@@ -18,8 +18,8 @@ public:
     explicit EndSignals(QObject* parent = nullptr);
     ~EndSignals() override;
 
-    // Installs the handlers; false (the defaults stay) when the pipe cannot be made. One instance
-    // at a time.
+    // Installs the handlers; false (the defaults stay) when the pipe cannot be made. A signal
+    // ignored when the program started (nohup) stays ignored. One instance at a time.
     bool Install();
     // Puts the default handlers back.
     void Uninstall();

@@ -15,11 +15,20 @@ using namespace tw;
 class TestEndSignals : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
     void eachSignalArrivesOnTheEventLoop_data();
     void eachSignalArrivesOnTheEventLoop();
     void finishEndsTheProcessByTheSignal_data();
     void finishEndsTheProcessByTheSignal();
+    void aSignalIgnoredAtStartStaysIgnored();
 };
+
+void TestEndSignals::init()
+{
+    // Whatever the test runner was started with (a background job ignores SIGINT).
+    for (const int s : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(s, SIG_DFL);
+}
 
 void TestEndSignals::eachSignalArrivesOnTheEventLoop_data()
 {
@@ -75,6 +84,26 @@ void TestEndSignals::finishEndsTheProcessByTheSignal()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY2(WIFSIGNALED(status), "the process ended by itself, not by the signal");
     QCOMPARE(WTERMSIG(status), signal);
+}
+
+void TestEndSignals::aSignalIgnoredAtStartStaysIgnored()
+{
+    std::signal(SIGHUP, SIG_IGN);
+    EndSignals signals;
+    QVERIFY(signals.Install());
+    QSignalSpy received(&signals, &EndSignals::Received);
+    struct sigaction now {};
+    QCOMPARE(::sigaction(SIGHUP, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_IGN);
+    QCOMPARE(::raise(SIGHUP), 0);
+    QTest::qWait(100);
+    QCOMPARE(received.size(), 0);
+    // The others are caught all the same.
+    QCOMPARE(::raise(SIGTERM), 0);
+    QTRY_COMPARE(received.size(), 1);
+    signals.Uninstall();
+    QCOMPARE(::sigaction(SIGHUP, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_IGN);
 }
 
 QTEST_GUILESS_MAIN(TestEndSignals)
