@@ -8,6 +8,7 @@
 #include "player/Transport.h"
 
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void rateAndVolume_data();
     void rateAndVolume();
     void rateZeroPauses();
+    void openUri_data();
+    void openUri();
 };
 
 void TestMediaPlayer::requestsWithoutDiscDoNothing_data()
@@ -482,6 +485,49 @@ void TestMediaPlayer::rateZeroPauses()
     f.Control().SetRate(0.0);
     QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
     QCOMPARE(f.device.Speed(), 100);
+}
+
+void TestMediaPlayer::openUri_data()
+{
+    QTest::addColumn<QString>("uri"); // %1: the test's folder
+    QTest::addColumn<QString>("handed"); // what goes to the window; empty: refused
+    QTest::newRow("an image") << u"file://%1/album.cue"_s << u"%1/album.cue"_s;
+    QTest::newRow("an image, quoted") << u"file://%1/the%20b%23disc.cue"_s << u"%1/the b#disc.cue"_s;
+    QTest::newRow("a character device") << u"file:///dev/zero"_s << QString();
+    QTest::newRow("a folder") << u"file://%1"_s << QString();
+    QTest::newRow("a missing file") << u"file://%1/missing.cue"_s << QString();
+    QTest::newRow("cdda: without a drive") << u"cdda://"_s << QString();
+    QTest::newRow("cdda: of a drive that is not there") << u"cdda://nodrive"_s << QString();
+    QTest::newRow("another scheme") << u"http://example.org/album.cue"_s << QString();
+    QTest::newRow("another host") << u"file://elsewhere%1/album.cue"_s << QString();
+}
+
+void TestMediaPlayer::openUri()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, handed);
+    DesktopFixture f;
+    for (const QString& name : {u"album.cue"_s, u"the b#disc.cue"_s}) {
+        QFile file(f.dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    f.OpenWith(ThreeTrackDisc());
+    f.device.Log.clear();
+    f.service->OpenUri(uri.arg(f.dir.path()));
+    // Never from inside the call: the leaving disc's question must not keep the caller waiting.
+    QCOMPARE(f.opened, QStringList());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.opened, handed.isEmpty() ? QStringList() : QStringList{handed.arg(f.dir.path())});
+    // The drive is left to the window: nothing was done to it here.
+    QCOMPARE(f.device.Log, QStringList());
+    QCOMPARE(f.player->S.Toc.TrackCount, 3);
+
+    // Shutting down, nothing is taken.
+    f.opened.clear();
+    f.player->S.Closing = true;
+    f.service->OpenUri(u"file://%1/album.cue"_s.arg(f.dir.path()));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.opened, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)
