@@ -59,6 +59,8 @@ void Controller::Load()
 
 void Controller::QueryUnload()
 {
+    if (m_p.S.Closing)
+        return;
     // A close that comes with the end of the session, the list as that end kept it: it waits
     // in the recovery file, and a question now would hold up the logout.
     if (m_keptForSession && m_p.S.EDLChanged && m_p.S.EDLDiscId == m_keptDisc

@@ -71,7 +71,7 @@ for row in "${rows[@]}"; do
   keys+=("$key")
   echo "ok: $form: no box, played on ($first .. $last), shift+$key taken"
 done
-[[ $(pgrep -c -x tonewell) -eq 1 ]] || e2e_fail "more than one program runs"
+[[ $(pgrep -c -f "^$TONEWELL") -eq 1 ]] || e2e_fail "more than one program of this test runs: $(pgrep -a -f "^$TONEWELL")"
 
 # Closing offers the list; Yes keeps every hot key, the ones pressed right after each start too.
 xdotool windowactivate --sync "$E2E_WID" key --clearmodifiers alt+F4
@@ -84,4 +84,5 @@ for key in "${keys[@]}"; do
   tr -d '\r' <"$E2E_INI" | grep -qE "^[0-9]{3}=.* $key\$" || e2e_fail "shift+$key was not stored: $(cat "$E2E_INI")"
 done
 echo "stored: ${keys[*]}"
+
 echo PASS
