@@ -32,12 +32,14 @@ start_a() {
   xdotool windowactivate --sync "$E2E_WID"
 }
 store() { xdotool key --clearmodifiers "shift+$1"; sleep 0.3; }
-# ended_by SIG WHAT: the program ends within 10 s, by that signal.
+# ended_by "SIG..." WHAT: the program ends within 10 s, by that signal (by one of them: of two
+# sent together the kernel delivers the lower-numbered first).
 ended_by() {
   e2e_expect_exit "$2: the program did not end on SIG$1"
-  local rc=0
+  local rc=0 sig ok=false
   wait "$E2E_PROGRAM_PID" || rc=$?
-  (( rc == 128 + $(kill -l "$1") )) || e2e_fail "$2: exit status $rc, want $((128 + $(kill -l "$1"))) (SIG$1)"
+  for sig in $1; do (( rc == 128 + $(kill -l "$sig") )) && ok=true; done
+  $ok || e2e_fail "$2: exit status $rc, want the status of SIG $1"
   ! grep -qE 'AddressSanitizer|runtime error:|Segmentation|core dumped' "$E2E_TMP/program.err" \
     || e2e_fail "$2: crash report: $(head -c 2000 "$E2E_TMP/program.err")"
 }
@@ -98,7 +100,7 @@ xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do [[ -n $(boxes) ]] && break; sleep 0.1; done
 [[ -n $(boxes) ]] || e2e_fail "closing did not ask"
 kill -TERM "$E2E_PROGRAM_PID"; kill -HUP "$E2E_PROGRAM_PID" 2>/dev/null || true
-ended_by TERM "signals while the question is up"
+ended_by "TERM HUP" "signals while the question is up"
 kept "signals while the question is up" F1 F2
 offered_back "signals while the question is up" F1 F2
 echo "ok: TERM and HUP while the save question is up: kept, offered back"
