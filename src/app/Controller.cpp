@@ -1,9 +1,11 @@
 #include "app/Controller.h"
 
 #include "device/CdDevice.h"
+#include "editlist/EditList.h"
 #include "player/Clipboard.h"
 #include "player/Disc.h"
 #include "player/Editing.h"
+#include "player/Keeping.h"
 #include "player/Keys.h"
 #include "player/LabelFiles.h"
 #include "player/Layout.h"
@@ -19,12 +21,23 @@
 #include "player/WindowPort.h"
 #include "types/RunStep.h"
 
+#include <QFileInfo>
+#include <QTimer>
+
 #include <cstdio>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
+
+bool SameDisc(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
 
 Controller::Controller(Player& player, QObject* parent) : QObject(parent), m_p(player)
 {
@@ -46,7 +59,28 @@ void Controller::Load()
 
 void Controller::QueryUnload()
 {
+    if (m_p.S.Closing)
+        return;
+    // A close that comes with the end of the session, the list as that end kept it: it waits
+    // in the recovery file, and a question now would hold up the logout.
+    if (m_keptForSession && m_p.S.EDLChanged && m_p.S.EDLDiscId == m_keptDisc
+        && m_p.EDL.Items() == m_keptList) {
+        EndUnasked(m_p);
+        return;
+    }
     Shutdown(m_p);
+}
+
+void Controller::EndedFromOutside()
+{
+    EndUnasked(m_p);
+}
+
+void Controller::SessionEnding()
+{
+    m_keptForSession = KeepUnsavedList(m_p);
+    m_keptDisc = m_keptForSession ? m_p.S.EDLDiscId : QString();
+    m_keptList = m_keptForSession ? m_p.EDL.Items() : QStringList();
 }
 
 void Controller::StatusUpdate()
@@ -59,6 +93,56 @@ void Controller::StatusUpdate()
     m_inPass = true;
     StatusPass(m_p);
     m_inPass = false;
+    FollowChange();
+}
+
+bool Controller::Hold(std::function<void()> intent)
+{
+    if (!m_change.Pending)
+        return false;
+    m_change.Held.push_back(std::move(intent));
+    return true;
+}
+
+void Controller::FollowChange()
+{
+    if (!m_change.Pending || m_change.Replaying)
+        return;
+    // The drive shows the old disc gone before it shows the new one: a table read after that
+    // is the new disc's.
+    if (m_p.S.Toc.TrackCount == 0) {
+        m_change.SawNoDisc = true;
+    } else if (m_change.SawNoDisc) {
+        m_change.Replaying = true;
+        m_p.Window.SetBusyCursor(false);
+        // From the event loop, after everyone who follows the status event has seen the new disc.
+        QTimer::singleShot(0, this, &Controller::ReplayHeld);
+        return;
+    }
+    const QString why = m_p.CD.LastError();
+    const bool failed = m_change.SawNoDisc && !why.isEmpty();
+    if (!failed && m_change.Clock.elapsed() < m_holdLimitMs)
+        return;
+    const std::vector<std::function<void()>> held = std::move(m_change.Held);
+    m_change = {};
+    m_p.Window.SetBusyCursor(false);
+    if (held.empty())
+        return;
+    QString text = failed ? u"The disc could not be read"_s : u"The disc is still being read"_s;
+    text += u", so what was pressed meanwhile has not been done."_s;
+    if (failed)
+        text += u"\n\n"_s + why;
+    m_p.Window.ShowError(u"CD Player"_s, text);
+}
+
+void Controller::ReplayHeld()
+{
+    if (!m_change.Replaying)
+        return; // another disc was asked for meanwhile: they wait for that one
+    const std::vector<std::function<void()>> held = std::move(m_change.Held);
+    m_change = {};
+    for (const auto& intent : held)
+        intent();
 }
 
 // The user's events run between status passes. Those that send the device a command can fail
@@ -66,17 +150,23 @@ void Controller::StatusUpdate()
 // others change the window and the list, which cannot fail.
 void Controller::ButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
+    if (Hold([=, this] { ButtonsPressed(button, shift, xTwips, widthTwips); }))
+        return;
     RunStep("a press on the transport buttons",
             [&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
 }
 
 void Controller::MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
+    if (Hold([=, this] { MoreButtonsPressed(button, shift, xTwips, widthTwips); }))
+        return;
     MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips);
 }
 
 void Controller::RulerPressed(int button, int shift, double x)
 {
+    if (Hold([=, this] { RulerPressed(button, shift, x); }))
+        return;
     RunStep("a press on the ruler", [&] { RulerMouseDown(m_p, button, shift, x); });
 }
 
@@ -87,6 +177,8 @@ void Controller::Resized()
 
 void Controller::KeyDown(int keyCode, int shift)
 {
+    if (Hold([=, this] { KeyDown(keyCode, shift); }))
+        return;
     RunStep("a key", [&] { tw::KeyDown(m_p, keyCode, shift); });
 }
 
@@ -100,65 +192,103 @@ void Controller::CaptionBoxFocusChanged(bool focused)
 
 void Controller::StoreClicked()
 {
+    if (Hold([=, this] { StoreClicked(); }))
+        return;
     StoreEntry(m_p);
 }
 
 void Controller::PlayClicked()
 {
+    if (Hold([=, this] { PlayClicked(); }))
+        return;
     RunStep("playing the selected entry", [&] { PlaySelectedEntry(m_p); });
 }
 
 void Controller::DeleteClicked()
 {
+    if (Hold([=, this] { DeleteClicked(); }))
+        return;
     DeleteEntry(m_p);
 }
 
 void Controller::ClearClicked()
 {
+    if (Hold([=, this] { ClearClicked(); }))
+        return;
     ClearEntries(m_p);
 }
 
 void Controller::FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips)
 {
+    if (Hold([=, this] { FreeSurfaceMouseUp(button, shift, xTwips, yTwips); }))
+        return;
     WindowMouseUp(m_p, button, shift, xTwips, yTwips);
 }
 
 void Controller::MenuTOC()
 {
+    if (Hold([=, this] { MenuTOC(); }))
+        return;
     CopyTOC(m_p);
 }
 
 void Controller::MenuEDL()
 {
+    if (Hold([=, this] { MenuEDL(); }))
+        return;
     CopyEDL(m_p);
 }
 
 void Controller::MenuOnTop()
 {
+    if (Hold([=, this] { MenuOnTop(); }))
+        return;
     ToggleStayOnTop(m_p);
 }
 
 void Controller::MenuExportLabels()
 {
+    if (Hold([=, this] { MenuExportLabels(); }))
+        return;
     ExportEditList(m_p);
 }
 
 void Controller::MenuImportLabels()
 {
+    if (Hold([=, this] { MenuImportLabels(); }))
+        return;
     ImportEditList(m_p);
 }
 
 void Controller::MenuSpeed(int percent)
 {
+    if (Hold([=, this] { MenuSpeed(percent); }))
+        return;
     ChangeSpeed(m_p, percent);
 }
 
 void Controller::VolumeWheel(int notches)
 {
+    if (Hold([=, this] { VolumeWheel(notches); }))
+        return;
     StepVolume(m_p, notches);
 }
 
 void Controller::DiscDropped(const QString& path)
+{
+    ChangeTo(path);
+}
+
+void Controller::DiscHandedOver(const QString& path)
+{
+    // A file manager's double click on the disc that plays, a second start naming it: the
+    // window has been raised, and that is all.
+    if (SameDisc(path, m_discInDrive) && (m_change.Pending || m_p.S.Toc.TrackCount > 0))
+        return;
+    ChangeTo(path);
+}
+
+void Controller::ChangeTo(const QString& path)
 {
     // The departing disc's save question is modal: status events wait for the next pass
     // meanwhile, as they do for a question the pass asks itself.
@@ -166,8 +296,18 @@ void Controller::DiscDropped(const QString& path)
     bool changed = false;
     RunStep("changing the disc", [&] { changed = ChangeDisc(m_p, path); });
     m_inPass = inPass;
-    if (changed)
+    if (changed) {
+        m_discInDrive = path;
+        if (!m_change.Pending)
+            m_p.Window.SetBusyCursor(true);
+        m_change.Pending = true;
+        m_change.Replaying = false;
+        // With no disc known the drive has nothing left to show going: the next table is the
+        // new disc's.
+        m_change.SawNoDisc = m_p.S.Toc.TrackCount == 0;
+        m_change.Clock.start();
         return;
+    }
     const QString why = m_p.CD.LastError();
     m_p.Window.ShowError(u"CD Player"_s,
                          why.isEmpty() ? u"Cannot open %1."_s.arg(path) : why);

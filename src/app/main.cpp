@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Controller.h"
+#include "app/EndSignals.h"
 #include "app/LabelCommands.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -101,6 +103,23 @@ int Run(int argc, char** argv)
     tw::Player player{{}, *device, window, settings, edl, programDir};
     tw::Controller controller(player);
     controller.SetNamedDisc(disc);
+    controller.SetDiscInDrive(disc.isEmpty() ? tw::DefaultDrivePath() : disc);
+
+    // The system ends the program (a logout, a closed terminal, Ctrl+C, kill): a changed list
+    // goes to the recovery file, the device is closed, and the program ends as the signal asks,
+    // with no question and no write of the settings file. Also while a box is up or a disc is
+    // being read: the work runs from whatever event loop is running.
+    tw::EndSignals endSignals;
+    QObject::connect(&endSignals, &tw::EndSignals::Received, &controller, [&](int signal) {
+        instance.Release();
+        controller.EndedFromOutside();
+        tw::EndSignals::Finish(signal);
+    });
+    endSignals.Install();
+    // The session manager asks before the session ends: the same keeping, and nothing that
+    // would hold up or cancel the logout.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
+                     [&controller](QSessionManager&) { controller.SessionEnding(); }, Qt::DirectConnection);
 
     // Before the controller's own handler, which asks the save question: a start while it is
     // asked opens a window of its own rather than handing its disc to a window on its way out.
@@ -109,13 +128,15 @@ int Run(int argc, char** argv)
 
     // Media keys and sound menus reach the player over the session bus, when there is one.
     const auto raiseWindow = [&window] { window.showNormal(); window.raise(); window.activateWindow(); };
-    tw::MprisService mpris(player, {.Raise = raiseWindow, .Quit = [&window] { window.close(); }});
+    tw::MprisService mpris(player, {.Raise = raiseWindow,
+                                    .Quit = [&window] { window.close(); },
+                                    .OpenDisc = [&instance](const QString& path) { instance.OpenLater(path); }});
     mpris.Register();
 
     // A disc another start hands over goes in as a dropped one does, never while a question or
     // a box is up (a drop cannot come then either).
     instance.SetHooks({.Raise = raiseWindow,
-                       .OpenDisc = [&controller](const QString& path) { controller.DiscDropped(path); },
+                       .OpenDisc = [&controller](const QString& path) { controller.DiscHandedOver(path); },
                        .Busy = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); }});
 
     // Start-up runs inside the event loop, so that closing the window while the device opens

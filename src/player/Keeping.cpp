@@ -231,4 +231,12 @@ void DiscLeft(Player& p)
     p.S.EDLRecoveryFile.clear();
 }
 
+bool KeepUnsavedList(Player& p)
+{
+    if (!p.S.EDLChanged || p.S.EDLDiscId.isEmpty())
+        return false;
+    KeepInRecoveryFile(p);
+    return !p.S.EDLRecoveryFile.isEmpty();
+}
+
 } // namespace tw

@@ -22,5 +22,10 @@ bool AskSaveEDL(Player& p);
 // write it, or entries made without a disc, over that disc's saved list. A list whose save
 // failed is kept instead, and offered again before another disc's list replaces it.
 void DiscLeft(Player& p);
+// The program is being ended from outside (a signal, the end of the desktop session): a changed
+// list goes to its disc's recovery file, as after a failed save, so that the next time the disc
+// is read it comes back unsaved and the save question offers it. Nothing is asked and the
+// settings file is not written. True when a list was kept.
+bool KeepUnsavedList(Player& p);
 
 } // namespace tw

@@ -118,4 +118,11 @@ void Shutdown(Player& p)
     });
 }
 
+void EndUnasked(Player& p)
+{
+    p.S.Closing = true;
+    KeepUnsavedList(p);
+    RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });
+}
+
 } // namespace tw

@@ -25,5 +25,9 @@ QRect WindowRectToStore(const QRect& window, int screenWidth, int screenHeight);
 // Returns false when the device never opened; the window then stays up without a disc.
 bool Startup(Player& p);
 void Shutdown(Player& p);
+// The system ends the program (a signal, the end of the session): nothing is asked and the
+// settings file is not written; a changed list goes to the recovery file for the next start
+// (KeepUnsavedList), and the device is closed. Also while the save question of a shutdown is up.
+void EndUnasked(Player& p);
 
 } // namespace tw

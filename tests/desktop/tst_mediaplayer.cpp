@@ -8,6 +8,7 @@
 #include "player/Transport.h"
 
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,7 +41,8 @@ private Q_SLOTS:
     void requestsWithoutDiscDoNothing();
     void playIsThePlayButton();
     void playPauseTogglesAsPauseAndPlay();
-    void stopPausesAndOnlyWhilePlaying();
+    void stop_data();
+    void stop();
     void nextAndPreviousAreTheSkipButtons();
     void seek_data();
     void seek();
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void rateAndVolume_data();
     void rateAndVolume();
     void rateZeroPauses();
+    void openUri_data();
+    void openUri();
 };
 
 void TestMediaPlayer::requestsWithoutDiscDoNothing_data()
@@ -126,21 +130,48 @@ void TestMediaPlayer::playPauseTogglesAsPauseAndPlay()
     QCOMPARE(f.player->S.CaptionSuffix, QString());
 }
 
-void TestMediaPlayer::stopPausesAndOnlyWhilePlaying()
+void TestMediaPlayer::stop_data()
 {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("playing") << u"playing"_s << QStringList{u"Pause"_s, u"To 185000"_s, u"Seek"_s};
+    QTest::newRow("paused") << u"paused"_s << QStringList{u"To 185000"_s, u"Seek"_s};
+    QTest::newRow("looping") << u"looping"_s << QStringList{u"Pause"_s, u"To 185000"_s, u"Seek"_s};
+}
+
+void TestMediaPlayer::stop()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, commands);
     DesktopFixture f;
     f.OpenWith(ThreeTrackDisc());
-    f.Control().Play();
+    PlayFrom(*f.player, 190000); // track 2
     f.Pass(5);
-    f.Control().Stop();
-    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
-    QCOMPARE(f.player->S.CaptionSuffix, u" - Paused"_s);
-    // A paused player stays paused: neither Stop nor Pause resumes it, as PAUSE would.
+    if (from == u"paused"_s)
+        f.Control().Pause();
+    if (from == u"looping"_s)
+        StartLooping(*f.player);
     f.device.Log.clear();
     f.Control().Stop();
-    f.Control().Pause();
+    QCOMPARE(f.device.Log, commands);
+    QCOMPARE(f.service->PlaybackStatus(), u"Stopped"_s);
+    QCOMPARE(f.device.Position(), 185000);
+    QCOMPARE(f.player->S.CaptionSuffix, QString());
+    QVERIFY(!f.player->S.Looping);
+    // It stays stopped at the track's start through the status passes.
+    f.Pass(10);
+    QCOMPARE(f.service->PlaybackStatus(), u"Stopped"_s);
+    QCOMPARE(f.device.Position(), 185000);
+    QCOMPARE(f.Control().CurrentPlace().Track, 2);
+    QCOMPARE(f.Control().CurrentPlace().PositionUs, qint64(0));
+    // Stopped already: nothing more. Play then begins the track again.
+    f.device.Log.clear();
+    f.Control().Stop();
     QCOMPARE(f.device.Log, QStringList());
-    QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
+    f.Control().Play();
+    QCOMPARE(f.device.Log, QStringList{u"Play"_s});
+    QCOMPARE(f.player->S.StartMark, 185000);
+    QCOMPARE(f.service->PlaybackStatus(), u"Playing"_s);
 }
 
 void TestMediaPlayer::nextAndPreviousAreTheSkipButtons()
@@ -454,6 +485,49 @@ void TestMediaPlayer::rateZeroPauses()
     f.Control().SetRate(0.0);
     QCOMPARE(f.service->PlaybackStatus(), u"Paused"_s);
     QCOMPARE(f.device.Speed(), 100);
+}
+
+void TestMediaPlayer::openUri_data()
+{
+    QTest::addColumn<QString>("uri"); // %1: the test's folder
+    QTest::addColumn<QString>("handed"); // what goes to the window; empty: refused
+    QTest::newRow("an image") << u"file://%1/album.cue"_s << u"%1/album.cue"_s;
+    QTest::newRow("an image, quoted") << u"file://%1/the%20b%23disc.cue"_s << u"%1/the b#disc.cue"_s;
+    QTest::newRow("a character device") << u"file:///dev/zero"_s << QString();
+    QTest::newRow("a folder") << u"file://%1"_s << QString();
+    QTest::newRow("a missing file") << u"file://%1/missing.cue"_s << QString();
+    QTest::newRow("cdda: without a drive") << u"cdda://"_s << QString();
+    QTest::newRow("cdda: of a drive that is not there") << u"cdda://nodrive"_s << QString();
+    QTest::newRow("another scheme") << u"http://example.org/album.cue"_s << QString();
+    QTest::newRow("another host") << u"file://elsewhere%1/album.cue"_s << QString();
+}
+
+void TestMediaPlayer::openUri()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, handed);
+    DesktopFixture f;
+    for (const QString& name : {u"album.cue"_s, u"the b#disc.cue"_s}) {
+        QFile file(f.dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    f.OpenWith(ThreeTrackDisc());
+    f.device.Log.clear();
+    f.service->OpenUri(uri.arg(f.dir.path()));
+    // Never from inside the call: the leaving disc's question must not keep the caller waiting.
+    QCOMPARE(f.opened, QStringList());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.opened, handed.isEmpty() ? QStringList() : QStringList{handed.arg(f.dir.path())});
+    // The drive is left to the window: nothing was done to it here.
+    QCOMPARE(f.device.Log, QStringList());
+    QCOMPARE(f.player->S.Toc.TrackCount, 3);
+
+    // Shutting down, nothing is taken.
+    f.opened.clear();
+    f.player->S.Closing = true;
+    f.service->OpenUri(u"file://%1/album.cue"_s.arg(f.dir.path()));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.opened, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)

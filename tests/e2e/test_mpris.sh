@@ -92,6 +92,40 @@ seeks=$(grep -c "org.mpris.MediaPlayer2.Player.Seeked" "$E2E_TMP/monitor.log" ||
 (( seeks >= 3 )) || e2e_fail "Seeked sent $seeks times, want one per SetPosition and Seek"
 echo "Seeked signals: $seeks"
 
+# Stop stops: the status says so, the caption has no " - Paused", and Play begins the track again.
+player Stop >/dev/null
+for _ in $(seq 20); do [[ "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" == *Stopped* ]] && break; sleep 0.1; done
+expect "stopped" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Stopped'>"
+e2e_wait_caption '^\[0[12]\] [0-9:]+$' 5
+pos=$(prop org.mpris.MediaPlayer2.Player Position | grep -o 'int64 [0-9-]*' | cut -d' ' -f2)
+(( pos == 0 )) || e2e_fail "Stop left the position at $pos µs into the track, want its start"
+player Stop >/dev/null
+expect "stopped twice" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Stopped'>"
+
+# OpenUri: what names no disc is refused with InvalidArgs and the disc stays; cdda: is a scheme
+# the player takes, as its desktop entry offers audio CDs.
+expect "schemes" "$(prop org.mpris.MediaPlayer2 SupportedUriSchemes)" "'file', 'cdda'"
+mkdir -p "$E2E_TMP/folder"
+sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/one.wav" synth 7 sine 440 vol 0.05
+printf 'FILE "one.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$E2E_TMP/one.cue"
+length() { prop org.mpris.MediaPlayer2.Player Metadata | grep -o "'mpris:length': <int64 [0-9]*" | grep -o '[0-9]*$'; }
+before=$(length)
+for uri in "file:///dev/zero" "file://$E2E_TMP/folder" "file://$E2E_TMP/missing.cue" "cdda://" \
+           "cdda://nodrive" "http://example.org/a.cue" "file://otherhost$E2E_TMP/one.cue" ""; do
+  reply=$(player OpenUri "$uri" 2>&1 || true)
+  [[ $reply == *org.freedesktop.DBus.Error.InvalidArgs* ]] || e2e_fail "OpenUri '$uri' was not refused with InvalidArgs: $reply"
+  sleep 0.5
+  [[ "$(e2e_caption)" =~ ^\[0[12]\]\  ]] || e2e_fail "OpenUri '$uri' dropped the disc: caption '$(e2e_caption)'"
+  [[ "$(length)" == "$before" ]] || e2e_fail "OpenUri '$uri' changed the disc: track length $(length)"
+  echo "ok: OpenUri '$uri' refused, the disc stays"
+done
+# A disc that opens goes in, as a second start's does.
+player OpenUri "file://$E2E_TMP/one.cue" >/dev/null
+for _ in $(seq 50); do [[ "$(length)" == 7000000 ]] && break; sleep 0.1; done
+[[ "$(length)" == 7000000 ]] || e2e_fail "OpenUri of a disc: track length $(length), want 7000000"
+e2e_wait_caption '^\[01\] 00:00$' 10
+echo "ok: OpenUri of a disc put it in"
+
 # Quit closes the window the usual way: the program ends and keeps its geometry.
 player_pid=$E2E_PROGRAM_PID
 call org.mpris.MediaPlayer2.Quit >/dev/null

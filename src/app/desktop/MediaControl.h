@@ -22,7 +22,9 @@ public:
     void Play();      // the PLAY button
     void Pause();     // PAUSE, only while playing
     void PlayPause(); // PAUSE while playing, PLAY otherwise
-    // The device has no stop of its own: Stop pauses, as Pause does.
+    // The device has no stop of its own: Stop halts play and leaves the drive standing at the
+    // start of the current track, stopped, so that Play begins the track again. Nothing when
+    // stopped already.
     void Stop();
     void Next();     // SKIP forward
     void Previous(); // SKIP back

@@ -21,13 +21,14 @@ QString MprisRootAdaptor::DesktopEntry() const
 
 QStringList MprisRootAdaptor::SupportedUriSchemes() const
 {
-    return {u"file"_s};
+    // cdda: names a drive (cdda://sr0), as the desktop hands over an inserted audio CD.
+    return {u"file"_s, u"cdda"_s};
 }
 
 QStringList MprisRootAdaptor::SupportedMimeTypes() const
 {
-    // The disc images a file can name; drives and the demo disc need no file.
-    return {u"application/x-cue"_s, u"application/x-cdrdao-toc"_s};
+    // What the desktop entry offers: audio CDs and the disc images a file can name.
+    return {u"x-content/audio-cdda"_s, u"application/x-cue"_s, u"application/x-cdrdao-toc"_s};
 }
 
 void MprisRootAdaptor::Raise()

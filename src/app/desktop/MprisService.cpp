@@ -1,6 +1,7 @@
 #include "app/desktop/MprisService.h"
 
 #include "app/desktop/MprisAdaptors.h"
+#include "app/desktop/SingleInstance.h"
 #include "device/CdDevice.h"
 #include "player/Player.h"
 
@@ -10,7 +11,11 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -137,18 +142,44 @@ void MprisService::Quit()
         Qt::QueuedConnection);
 }
 
+bool MprisService::CouldBeDisc(const QString& path, QString* why)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    struct stat st {};
+    QString reason;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        reason = u"%1: no such file or drive"_s.arg(shown);
+    else if (S_ISDIR(st.st_mode))
+        reason = u"%1: is a folder, not a disc"_s.arg(shown);
+    else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        reason = u"%1: is neither a disc image nor a drive"_s.arg(shown);
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
 void MprisService::OpenUri(const QString& uri)
 {
-    const QUrl url(uri);
+    const QString disc = DiscFromHandOver(uri);
     QString why;
-    if (!url.isLocalFile())
-        why = u"Only local files can be opened: %1"_s.arg(uri);
+    if (disc.isEmpty())
+        why = u"Only a local file or an audio CD can be opened: %1"_s.arg(uri);
     else if (!m_p.S.Loaded || m_p.S.Closing)
         why = u"The CD device is not open."_s;
-    else if (!m_p.CD.ChangeDisc(url.toLocalFile()))
-        why = m_p.CD.LastError().isEmpty() ? u"Cannot open %1."_s.arg(url.toLocalFile()) : m_p.CD.LastError();
-    if (!why.isEmpty() && calledFromDBus())
-        sendErrorReply(QDBusError::InvalidArgs, why);
+    else
+        CouldBeDisc(disc, &why);
+    if (!why.isEmpty()) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs, why);
+        return;
+    }
+    // The leaving disc's save question is modal: the caller has its answer first.
+    QMetaObject::invokeMethod(
+        this, [this, disc] {
+            if (m_hooks.OpenDisc)
+                m_hooks.OpenDisc(disc);
+        },
+        Qt::QueuedConnection);
 }
 
 MprisService::Snapshot MprisService::Take() const

@@ -26,6 +26,9 @@ public:
     struct WindowHooks {
         std::function<void()> Raise;
         std::function<void()> Quit;
+        // Puts a disc in as a disc handed over by another start goes in (the save question of
+        // the one leaving, the same disc left as it is); called from the event loop.
+        std::function<void(const QString& disc)> OpenDisc;
     };
 
     MprisService(Player& player, WindowHooks hooks, QObject* parent = nullptr);
@@ -50,9 +53,14 @@ public:
     void Raise();
     // Closes the window once the caller has had its reply.
     void Quit();
-    // Puts the disc image or drive a file: URI names in the drive, as dropping it on the window
-    // does; the caller gets an error when it cannot be opened or is not a local file.
+    // Puts the disc image (file:) or the drive (cdda:, or a file: URL of its device) a URI names
+    // in the drive, as a second start naming it does. The caller gets InvalidArgs at once for
+    // anything that names no disc: another scheme, a file that is not there, a folder or a device
+    // that is not a drive; the disc in the drive then stays. A file that is there but does not
+    // open is reported by the window, as a dropped one is.
     void OpenUri(const QString& uri);
+    // Whether a local path can be a disc: a regular file (an image, a sheet) or a block device.
+    static bool CouldBeDisc(const QString& path, QString* why = nullptr);
 
 Q_SIGNALS:
     // The position moved other than by playing; position in µs into the then current track.

@@ -162,14 +162,19 @@ void SingleInstance::Open(const QStringList& uris, const QVariantMap& platformDa
     Request(true, disc);
 }
 
-void SingleInstance::Request(bool withDisc, const QString& disc)
+void SingleInstance::OpenLater(const QString& disc)
+{
+    Request(true, disc, false);
+}
+
+void SingleInstance::Request(bool withDisc, const QString& disc, bool raise)
 {
     if (m_closing) {
         if (calledFromDBus())
             sendErrorReply(ClosingError(), u"The window is closing."_s);
         return;
     }
-    m_raisePending = true;
+    m_raisePending = m_raisePending || raise;
     if (withDisc) {
         m_discPending = true;
         m_pendingDisc = disc;

@@ -73,6 +73,9 @@ public:
     // The window is closing: the name goes at once, so that a start during the save question
     // opens a window of its own instead of handing its disc to one on its way out.
     void Release();
+    // A disc for the window from elsewhere on the desktop (a media controller): it goes in as a
+    // handed-over one does, waiting as they wait, without raising the window.
+    void OpenLater(const QString& disc);
 
     // The org.freedesktop.Application methods. Each answers at once; the work follows from the
     // event loop, so that a save question or an error box never keeps the caller waiting.
@@ -82,7 +85,7 @@ public Q_SLOTS:
 
 private:
     bool TakeName();
-    void Request(bool withDisc, const QString& disc);
+    void Request(bool withDisc, const QString& disc, bool raise = true);
     void CarryOut();
     void CarryOutNow();
 

@@ -17,7 +17,8 @@ DesktopFixture::DesktopFixture()
     // The status pass runs first on each status event, as the controller connects first.
     QObject::connect(&device, &CdDevice::StatusUpdate, &device, [this] { StatusPass(*player); });
     service = std::make_unique<MprisService>(
-        *player, MprisService::WindowHooks{[this] { ++raised; }, [this] { ++quitted; }});
+        *player, MprisService::WindowHooks{[this] { ++raised; }, [this] { ++quitted; },
+                                             [this](const QString& disc) { opened.append(disc); }});
 }
 
 void DesktopFixture::OpenWith(const SimulatedDisc& disc)

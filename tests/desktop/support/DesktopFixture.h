@@ -29,6 +29,7 @@ struct DesktopFixture {
     std::unique_ptr<MprisService> service;
     int raised = 0;
     int quitted = 0;
+    QStringList opened; // the discs OpenUri handed to the window
 
     DesktopFixture();
     // Opens the device and reads the disc as start-up would.
