@@ -836,13 +836,17 @@ def sweep_positions(folder, left, window_ms=20):
 
 
 def sweep_check(folder, raw_path, log_path, spec):
-    """Checks a recording of the sweep disc. spec is a JSON list of phases, each
-    {"from": wall s, "to": wall s, "speeds": [lowest %, highest %]} (wall times since the epoch):
-    in each phase the sound never stops for long, and over every second of it the disc heard
-    moves on by the wall time at a speed in the range, give or take a little (no skip, no
-    repeat, no standing still); and wherever the program was asked for its position, it said
-    what was heard. A phase may say {"starts_ms": disc ms} (its first sound is heard there) or
-    {"silent": true} (nothing is heard in it). Returns the process's exit code."""
+    """Checks a recording of the sweep disc. spec is a JSON list of phases (or {"phases": [...],
+    "compare_position": false, "slack_ms": ms,
+    "pace_floor": fraction of the lowest speed the reported position must keep}), each {"from": wall s, "to": wall s, "speeds": [lowest %,
+    highest %]} (wall times since the epoch): in each phase the sound never stops for long, over
+    every second of it the disc heard moves on by the wall time at a speed in the range, give or
+    take a little (no skip, no repeat, no standing still), and so does the position the program
+    reported; and wherever the program was asked for its position, it said what was heard. A
+    phase may also say "starts_ms": disc ms (its first sound is heard there), "stopped_at": wall
+    s (it plays to the end of the disc, and the program said it had stopped then), "heard":
+    false (only the reported position is weighed) or "silent": true (nothing is heard in it).
+    Returns the process's exit code."""
     with open(raw_path, 'rb') as f:
         rec = f.read()
     log = json.load(open(log_path))
@@ -851,8 +855,17 @@ def sweep_check(folder, raw_path, log_path, spec):
     heard, quiet = sweep_positions(folder, left)
     walls = [clock.wall_ns(a) / 1e9 for a, _ in heard]
     failures, report = [], []
-    slack_ms = 60  # the stretcher's wander about disc time, the windows' own width, a seam
-    for phase in json.loads(spec):
+    spec = json.loads(spec)
+    # The stretcher's wander about disc time, the windows' own width, a seam.
+    slack_ms = spec.get('slack_ms', 60) if isinstance(spec, dict) else 60
+    # Where the sink plays each stretch out late (it renders far ahead), a run of quick changes
+    # may be heard at less than the speed; the position must still never run ahead of it.
+    floor = spec.get('pace_floor', 1.0) if isinstance(spec, dict) else 1.0
+    phases = spec['phases'] if isinstance(spec, dict) else spec
+    # A sink that renders far ahead has its monitor run ahead of the listener by as much: there
+    # the reported position is weighed against the wall clock only.
+    compare = spec.get('compare_position', True) if isinstance(spec, dict) else True
+    for phase in phases:
         lo, hi = bisect.bisect_left(walls, phase['from']), bisect.bisect_left(walls, phase['to'])
         got = heard[lo:hi]
         name = phase.get('name', f"{phase['from']:.1f}")
@@ -910,7 +923,7 @@ def sweep_check(folder, raw_path, log_path, spec):
     probes = sorted(((b + a) / 2e9, lead_reported(folder, us)) for b, a, us in log.get('positions', [])
                     if a - b <= 4e6)
     probes = [p for p in probes if p[1] is not None]
-    for phase in json.loads(spec):
+    for phase in phases:
         inside = [p for p in probes if phase['from'] + 0.15 <= p[0] <= phase['to']]
         if len(inside) < 2 or phase.get('silent'):
             continue
@@ -919,12 +932,12 @@ def sweep_check(folder, raw_path, log_path, spec):
         slow, fast = (sp / 100 for sp in phase['speeds'])
         moved = r1 - r0
         report.append({'phase': phase.get('name'), 'reported_moved_ms': round(moved), 'wall_ms': round(dt)})
-        if not (slow * dt - slack_ms <= moved <= fast * dt + slack_ms):
+        if not (floor * slow * dt - slack_ms <= moved <= fast * dt + slack_ms):
             failures.append(f"{phase.get('name')}: the reported position moved {moved:.0f} ms in {dt:.0f} ms "
                             f"of wall time at {phase['speeds'][0]}..{phase['speeds'][1]} %")
     # The program's position, asked over the bus, against what was heard then.
     errors = []
-    for before, after, us in log.get('positions', []):
+    for before, after, us in (log.get('positions', []) if compare else []):
         if after - before > 4e6:
             continue
         mid = (before + after) / 2e9
