@@ -7,10 +7,10 @@
 //
 // What the listener hears is taken from the server's own account of the stream, each timing
 // report as it comes: how far the sink has read into what this stretch wrote, less what the sink
-// still holds before it is heard, and from the report on the wall clock while the server says
-// the stream plays. Each stretch (from a Begin) counts from where its first sample went into the
-// stream, so nothing of an earlier stretch (the sink's read position taken back by a cork, a
-// flush) carries over into it. The last sample of the disc is known heard from the server too:
+// still holds before it is heard, carried on from the report at the stream's rate; the middle of
+// the last few reports, and never more than the time since the stretch began. Each stretch (from
+// a Begin) counts from where its first sample went into the stream, so nothing of an earlier
+// stretch (the sink's read position taken back by a cork, a flush) carries over into it. The last sample of the disc is known heard from the server too:
 // once the ring is drained the stream is drained, and the server's answer, plus the sink's
 // latency then, is the end.
 //
@@ -335,7 +335,7 @@ private:
 
     // The server has played out everything written (or the drain was given up: a flush, a
     // cork). Only the drain asked for by this stretch counts.
-    static void Drained(pa_stream*, int success, void* self)
+    static void StreamDrained(pa_stream*, int success, void* self)
     {
         auto& out = *static_cast<PulseOutput*>(self);
         Unref(std::exchange(out.m_drain, nullptr));
@@ -442,7 +442,7 @@ private:
         if (!m_triggered && m_engine.Drained()) {
             m_triggered = true;
             Unref(pa_stream_trigger(m_stream, nullptr, nullptr));
-            m_drain = pa_stream_drain(m_stream, &PulseOutput::Drained, this);
+            m_drain = pa_stream_drain(m_stream, &PulseOutput::StreamDrained, this);
         }
     }
 
