@@ -6,6 +6,7 @@
 #                            test's own, $TONEWELL pointed there, INI (printf format) beside it
 #   e2e_start_desktop        Xvfb + openbox on a free display; exports DISPLAY
 #   e2e_start_sound          pulseaudio with sink "capture", silence kept flowing into it
+#   e2e_stop_silence         stops that flow: the sink idles whenever the program does not play
 #   e2e_start_bus            a session bus of the test's own; exports DBUS_SESSION_BUS_ADDRESS
 #   e2e_record FILE          records the sink's monitor to FILE (wav) in the background
 #   e2e_start_program ARGS   starts the program (path in $TONEWELL) and waits for its window
@@ -93,7 +94,14 @@ e2e_start_sound() {
   # default two-second buffer the sink would render that far ahead and every new stream would
   # be heard only after it: ask for the small latency of a desktop sound card instead.
   pacat --device=capture --rate=44100 --channels=2 --latency-msec=10 /dev/zero &
-  E2E_PIDS+=($!)
+  E2E_SILENCE_PID=$!
+  E2E_PIDS+=($E2E_SILENCE_PID)
+  sleep 0.3
+}
+
+e2e_stop_silence() {
+  kill "$E2E_SILENCE_PID" 2>/dev/null || true
+  wait "$E2E_SILENCE_PID" 2>/dev/null || true
   sleep 0.3
 }
 

@@ -4,8 +4,15 @@
 // The stream is filled from its write callback on libpulse's own thread, straight from the
 // engine's ring; with a target length of about a second and a minimum request of a quarter of
 // one, the server asks four times a second and the UI thread does nothing on the sound path.
-// The position is what was written less the latency still queued (in the server and the sink),
-// from the stream's interpolated timing info: what the listener hears now.
+//
+// What the listener hears is taken from the server's own account of the stream, each timing
+// report as it comes: how far the sink has read into what this stretch wrote, less what the sink
+// still holds before it is heard, carried on from the report at the stream's rate; the middle of
+// the last few reports, and never more than the time since the stretch began. Each stretch (from
+// a Begin) counts from where its first sample went into the stream, so nothing of an earlier
+// stretch (the sink's read position taken back by a cork, a flush) carries over into it. The last sample of the disc is known heard from the server too:
+// once the ring is drained the stream is drained, and the server's answer, plus the sink's
+// latency then, is the end.
 //
 // A volume the program was given is the stream's from its connection on, so its first sample is
 // heard at that volume, and changes go to the server as the stream's own (sink input) volume;
@@ -18,9 +25,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <optional>
+#include <utility>
 
 #include <QElapsedTimer>
 
@@ -39,6 +49,17 @@ constexpr qint64 RequestFrames = CdSampleRate / 4; // the server asks for this m
 // first read after a jump, so the first write after a jump starts the sound.
 constexpr qint64 PrebufFrames = FramesPerSector;
 constexpr int OpenTimeoutMs = 3000; // a server that has not answered by then is taken as gone
+// After the server says the stream is drained, its last sample is heard once the sink has played
+// what it held then; a sink that reports more than this is not waited for any longer.
+constexpr qint64 LastSampleWaitUs = 400000;
+// The timing reports of a stretch weighed against each other: they come every few tens of ms
+// after a jump, every second or so in steady play.
+constexpr size_t ReportsKept = 5;
+
+qint64 FramesOfUs(qint64 us)
+{
+    return us * CdSampleRate / 1000000;
+}
 
 void Unref(pa_operation* op)
 {
@@ -51,6 +72,7 @@ public:
     PulseOutput(AudioEngine& engine, std::optional<double> volume) : m_engine(engine), m_volume(volume)
     {
         m_opened.start();
+        m_clock.start();
     }
 
     ~PulseOutput() override
@@ -61,6 +83,8 @@ public:
             if (m_stream) {
                 pa_stream_set_state_callback(m_stream, nullptr, nullptr);
                 pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
+                CancelDrain();
                 pa_stream_disconnect(m_stream);
                 pa_stream_unref(m_stream);
             }
@@ -124,6 +148,8 @@ public:
         m_written = 0;
         m_heard = 0;
         m_triggered = false;
+        m_begunNs = m_clock.nsecsElapsed();
+        NewStretch();
         if (m_ready) {
             Unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
             Fill();
@@ -136,6 +162,7 @@ public:
         if (!m_active)
             return;
         m_active = false;
+        NewStretch();
         if (m_ready) {
             // Corking makes the server take back what the sink already mixed of the stream;
             // the flush then drops all that is queued, so the sound stops now.
@@ -149,13 +176,23 @@ public:
         Locked lock(m_loop);
         if (!m_active || !m_ready)
             return m_heard;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        // Right after a flush the server's write index is not known until its next timing
-        // report: the position then stays where it was, at the start of the stretch.
-        if (pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
-            const qint64 queued = negative ? 0 : qint64(latency) * CdSampleRate / 1000000;
-            m_heard = std::clamp(m_written - queued, m_heard, m_written);
+        if (m_drainedAt.isValid()) {
+            if (m_drainedAt.nsecsElapsed() / 1000 >= std::min(m_lastSampleWaitUs, LastSampleWaitUs))
+                m_heard = m_written;
+        } else if (!m_reports.empty()) {
+            // Each report, carried on at the stream's rate to now, says where the listener is.
+            // A sink may report its latency and its read position a block apart now and then
+            // (a null sink does), too little or too much by a block: the middle of the last few
+            // reports is taken.
+            const qint64 now = m_clock.nsecsElapsed();
+            std::array<qint64, ReportsKept> said{};
+            size_t n = 0;
+            for (const Report& r : m_reports)
+                said[n++] = r.Heard + FramesOfUs((now - r.AtNs) / 1000);
+            std::sort(said.begin(), said.begin() + n);
+            // And no more can have been heard of the stretch than has been played since it began.
+            const qint64 heard = std::min(said[(n - 1) / 2], FramesOfUs((now - m_begunNs) / 1000));
+            m_heard = std::clamp(heard, m_heard, m_written);
         }
         return m_heard;
     }
@@ -275,6 +312,55 @@ private:
 
     static void Requested(pa_stream*, size_t, void* self) { static_cast<PulseOutput*>(self)->Fill(); }
 
+    // A timing report: where this stretch stands in what the sink has read and played.
+    static void TimingReported(pa_stream* stream, void* self)
+    {
+        auto& out = *static_cast<PulseOutput*>(self);
+        const pa_timing_info* t = pa_stream_get_timing_info(stream);
+        if (!out.m_active || !t || t->write_index_corrupt || t->read_index_corrupt)
+            return;
+        // Everything written since Begin lies just before the write index (libpulse keeps the
+        // index up to date with the writes the report has not seen yet).
+        const qint64 start = t->write_index / FrameBytes - out.m_written;
+        const qint64 read = t->read_index / FrameBytes - start;
+        // The report was current about half its way back here; the sink still holds sink_usec
+        // of what it has read before the listener hears it.
+        const qint64 heard = read - FramesOfUs(qint64(t->sink_usec)) + FramesOfUs(qint64(t->transport_usec) / 2);
+        const qint64 at = out.m_clock.nsecsElapsed();
+        out.m_reports.push_back({at, std::min(heard, std::clamp<qint64>(read, 0, out.m_written))});
+        if (out.m_reports.size() > ReportsKept)
+            out.m_reports.pop_front();
+        out.m_lastSampleWaitUs = qint64(t->sink_usec);
+    }
+
+    // The server has played out everything written (or the drain was given up: a flush, a
+    // cork). Only the drain asked for by this stretch counts.
+    static void StreamDrained(pa_stream*, int success, void* self)
+    {
+        auto& out = *static_cast<PulseOutput*>(self);
+        Unref(std::exchange(out.m_drain, nullptr));
+        if (success && out.m_active)
+            out.m_drainedAt.start();
+    }
+
+    // --- with the lock held, on either thread
+
+    // A stretch begins or ends: no report or drain of the last one counts for the next.
+    void NewStretch()
+    {
+        CancelDrain();
+        m_reports.clear();
+        m_drainedAt.invalidate();
+    }
+
+    void CancelDrain()
+    {
+        if (m_drain) {
+            pa_operation_cancel(m_drain);
+            Unref(std::exchange(m_drain, nullptr));
+        }
+    }
+
     static void Woken(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self)
     {
         eventfd_t count = 0;
@@ -295,14 +381,14 @@ private:
         }
         pa_stream_set_state_callback(m_stream, &PulseOutput::StreamChanged, this);
         pa_stream_set_write_callback(m_stream, &PulseOutput::Requested, this);
+        pa_stream_set_latency_update_callback(m_stream, &PulseOutput::TimingReported, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
         attr.tlength = uint32_t(TargetFrames * FrameBytes);
         attr.prebuf = uint32_t(PrebufFrames * FrameBytes);
         attr.minreq = uint32_t(RequestFrames * FrameBytes);
         attr.fragsize = uint32_t(-1);
-        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
-                                             | PA_STREAM_AUTO_TIMING_UPDATE);
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE);
         // A volume set before the stream was ready was kept for this.
         const pa_cvolume* volume = m_volume ? &Volume(*m_volume) : nullptr;
         m_connectedVolume = m_volume;
@@ -322,6 +408,7 @@ private:
         }
         m_ready = false;
         m_active = false;
+        NewStretch();
     }
 
     // Writes what the server asked for, as far as the ring holds it. When the ring runs short
@@ -350,10 +437,12 @@ private:
             if (size_t(frames * FrameBytes) < bytes)
                 break;
         }
-        // Near the end of the disc less than the server waits for may be all there is.
+        // The end of the disc has been handed over: near the end less than the server waits
+        // for may be all there is, and the server says when it has played it all.
         if (!m_triggered && m_engine.Drained()) {
             m_triggered = true;
             Unref(pa_stream_trigger(m_stream, nullptr, nullptr));
+            m_drain = pa_stream_drain(m_stream, &PulseOutput::StreamDrained, this);
         }
     }
 
@@ -371,6 +460,16 @@ private:
     bool m_triggered = false; // the end of the disc was handed over
     qint64 m_written = 0;     // frames written since Begin
     qint64 m_heard = 0;       // frames heard since Begin, as last reported
+    struct Report {
+        qint64 AtNs;  // on m_clock
+        qint64 Heard; // frames of this stretch the listener had heard then (negative: not yet)
+    };
+    std::deque<Report> m_reports; // this stretch's last reports
+    QElapsedTimer m_clock;
+    qint64 m_begunNs = 0;          // when the stretch began, on m_clock
+    qint64 m_lastSampleWaitUs = 0; // the sink's latency at the last report
+    pa_operation* m_drain = nullptr; // the drain asked for at the end of the disc
+    QElapsedTimer m_drainedAt;       // when the server said all was played
     std::optional<double> m_volume; // the stream's volume; none: the server's choice
     std::optional<double> m_connectedVolume; // the one it was connected with
     QString m_why;

@@ -18,6 +18,14 @@
                                          the tone's pitch, the caption's pace, and the breaks
                                          heard where the program says the disc is
   soundlab.py exact-check DIR RAW        checks that what was heard is the disc's own samples
+  soundlab.py make-sweep-disc DIR SECONDS TRACKS [RATE BITS EXT]
+                                         a sine sweep whose frequency tells where on the disc it
+                                         is, made by sox (44.1 kHz 16-bit WAV unless told), in
+                                         TRACKS equal tracks of one CUE sheet
+  soundlab.py sweep-check DIR RAW LOG SPEC
+                                         what was heard of the sweep disc, second by second of
+                                         the wall clock, against the speeds played and the
+                                         program's reported position (SPEC: see sweep_check)
 
 The disc is seeded white noise, so every few samples of it occur once: with the program mixed
 only with silence into the null sink, the recording is the disc's samples themselves, and any
@@ -765,6 +773,204 @@ def error_report(paths):
                       'per_stretch_midpoints_ms': [round(m) for m in mids]}, indent=1))
 
 
+SWEEP_LO_HZ = 200.0
+SWEEP_HI_HZ = 2600.0
+
+
+def make_sweep_disc(folder, seconds, tracks, rate=44100, bits=16, ext='wav'):
+    """A linear sine sweep (sox's ':') over the whole program area, in equal tracks (whole sectors)."""
+    seconds, tracks = int(seconds), int(tracks)
+    name = f'disc.{ext}'
+    subprocess.run(['sox', '-n', '-r', str(rate), '-b', str(bits), '-c', '2', f'{folder}/{name}',
+                    'synth', str(seconds), 'sine', f'{SWEEP_LO_HZ:g}:{SWEEP_HI_HZ:g}', 'gain', '-8'],
+                   check=True)
+    kind = 'WAVE' if ext == 'wav' else ext.upper()
+    lines = [f'FILE "{name}" {kind}']
+    each = seconds * 75 // tracks
+    for n in range(tracks):
+        m, rest = divmod(n * each, 75 * 60)
+        sec, f = divmod(rest, 75)
+        lines += [f'  TRACK {n + 1:02d} AUDIO', f'    INDEX 01 {m:02d}:{sec:02d}:{f:02d}']
+    with open(f'{folder}/disc.cue', 'w') as cue:
+        cue.write('\r\n'.join(lines) + '\r\n')
+    with open(f'{folder}/sweep.json', 'w') as info:
+        lead_ms = LEAD_IN_FRAMES * 1000 / RATE
+        json.dump({'seconds': seconds, 'end_ms': lead_ms + seconds * 1000,
+                   'track_starts_ms': [lead_ms + n * each * 1000 / 75 for n in range(tracks)]}, info)
+
+
+def sweep_positions(folder, left, window_ms=20):
+    """(middle recorded frame, disc ms heard) for every window that holds the sweep, and the
+    frames of the windows that hold nothing. The sweep's frequency at a moment says where on the
+    disc it is: each window's frequency is the median of its periods between rising zero
+    crossings, so a splice of the time stretcher in a window moves it by nothing."""
+    info = json.load(open(f'{folder}/sweep.json'))
+    span_ms = info['seconds'] * 1000
+    lead_ms = LEAD_IN_FRAMES * 1000 / RATE
+    window = RATE * window_ms // 1000
+    crossings, armed = [], False
+    for i in range(1, len(left)):
+        v = left[i]
+        if v < -1500:
+            armed = True
+        elif armed and v >= 0:
+            prev = left[i - 1]
+            crossings.append(i - 1 + (-prev) / (v - prev) if v != prev else float(i))
+            armed = False
+    heard, quiet = [], []
+    c = 0
+    for w in range(len(left) // window):
+        a, b = w * window, (w + 1) * window
+        while c < len(crossings) and crossings[c] < a:
+            c += 1
+        d = c
+        while d < len(crossings) and crossings[d] < b:
+            d += 1
+        periods = sorted(y - x for x, y in zip(crossings[c:d], crossings[c + 1:d]))
+        if len(periods) < 2:
+            quiet.append(a)
+            continue
+        hz = RATE / periods[len(periods) // 2]
+        heard.append((a + window // 2, lead_ms + (hz - SWEEP_LO_HZ) / (SWEEP_HI_HZ - SWEEP_LO_HZ) * span_ms))
+    return heard, quiet
+
+
+def sweep_check(folder, raw_path, log_path, spec):
+    """Checks a recording of the sweep disc. spec is a JSON list of phases (or {"phases": [...],
+    "compare_position": false, "slack_ms": ms,
+    "pace_floor": fraction of the lowest speed the reported position must keep}), each {"from": wall s, "to": wall s, "speeds": [lowest %,
+    highest %]} (wall times since the epoch): in each phase the sound never stops for long, over
+    every second of it the disc heard moves on by the wall time at a speed in the range, give or
+    take a little (no skip, no repeat, no standing still), and so does the position the program
+    reported; and wherever the program was asked for its position, it said what was heard. A
+    phase may also say "starts_ms": disc ms (its first sound is heard there), "stopped_at": wall
+    s (it plays to the end of the disc, and the program said it had stopped then), "heard":
+    false (only the reported position is weighed) or "silent": true (nothing is heard in it).
+    Returns the process's exit code."""
+    with open(raw_path, 'rb') as f:
+        rec = f.read()
+    log = json.load(open(log_path))
+    clock = Clock(log['reads'])
+    left = left_channel(rec)
+    heard, quiet = sweep_positions(folder, left)
+    walls = [clock.wall_ns(a) / 1e9 for a, _ in heard]
+    failures, report = [], []
+    spec = json.loads(spec)
+    # The stretcher's wander about disc time, the windows' own width, a seam.
+    slack_ms = spec.get('slack_ms', 60) if isinstance(spec, dict) else 60
+    # Where the sink plays each stretch out late (it renders far ahead), a run of quick changes
+    # may be heard at less than the speed; the position must still never run ahead of it.
+    floor = spec.get('pace_floor', 1.0) if isinstance(spec, dict) else 1.0
+    phases = spec['phases'] if isinstance(spec, dict) else spec
+    # A sink that renders far ahead has its monitor run ahead of the listener by as much: there
+    # the reported position is weighed against the wall clock only.
+    compare = spec.get('compare_position', True) if isinstance(spec, dict) else True
+    for phase in phases:
+        lo, hi = bisect.bisect_left(walls, phase['from']), bisect.bisect_left(walls, phase['to'])
+        got = heard[lo:hi]
+        name = phase.get('name', f"{phase['from']:.1f}")
+        if phase.get('silent'):
+            if got:
+                failures.append(f'{name}: {len(got)} windows of sound where none was due')
+            continue
+        if not phase.get('heard', True):
+            continue  # only the reported position is weighed (below)
+        if len(got) < 10:
+            failures.append(f'{name}: next to nothing heard ({len(got)} windows)')
+            continue
+        if 'stopped_at' in phase:
+            # Played to the end of the disc: the last sound is the disc's end, and the program
+            # said it had stopped soon after it was heard (not before).
+            last_wall, last_ms = walls[hi - 1], got[-1][1]
+            end_ms = json.load(open(f'{folder}/sweep.json'))['end_ms']
+            late = (phase['stopped_at'] - last_wall) * 1000
+            report.append({'phase': name, 'last_heard_ms': round(last_ms), 'stopped_after_last_ms': round(late)})
+            if abs(last_ms - end_ms) > 80:
+                failures.append(f'{name}: the last sound is {last_ms:.0f} ms of the disc, not its end ({end_ms:.0f})')
+            if not -60 <= late <= 500:
+                failures.append(f'{name}: stopped {late:.0f} ms after the last sound (0 .. 500)')
+        if 'starts_ms' in phase and abs(got[0][1] - phase['starts_ms']) > 80:
+            failures.append(f"{name}: the first sound is {got[0][1]:.0f} ms of the disc, not {phase['starts_ms']:.0f}")
+        # The longest silence inside the phase.
+        gaps = [(walls[lo + k + 1] - walls[lo + k]) * 1000 for k in range(len(got) - 1)]
+        longest = max(gaps, default=0)
+        if longest > 250:
+            failures.append(f'{name}: {longest:.0f} ms without sound while playing')
+        slow, fast = (s / 100 for s in phase['speeds'])
+        worst = 0.0
+        # Every second (a quarter of one apart) against the speeds allowed.
+        first_wall = walls[lo]
+        k = lo
+        while True:
+            j = bisect.bisect_left(walls, walls[k] + 1.0, lo, hi)
+            if j >= hi:
+                break
+            dt = (walls[j] - walls[k]) * 1000
+            moved = heard[j][1] - heard[k][1]
+            off = max(slow * dt - slack_ms - moved, moved - fast * dt - slack_ms, 0)
+            if off > worst:
+                worst = off
+                if off > 0:
+                    failures.append(f'{name}: at wall +{walls[k] - first_wall:.2f} s the disc moved '
+                                    f'{moved:.0f} ms in {dt:.0f} ms ({heard[k][1]:.0f} -> {heard[j][1]:.0f} ms of the disc)')
+            k = bisect.bisect_left(walls, walls[k] + 0.25, lo, hi)
+            if k >= hi:
+                break
+        report.append({'phase': name, 'windows': len(got), 'heard_ms': [round(got[0][1]), round(got[-1][1])],
+                       'longest_silence_ms': round(longest), 'worst_off_ms': round(worst)})
+    # The program's position, asked over the bus: over each phase it moves on at the speeds
+    # played, give or take the stretcher's wander and an answer's round trip.
+    probes = sorted(((b + a) / 2e9, lead_reported(folder, us)) for b, a, us in log.get('positions', [])
+                    if a - b <= 4e6)
+    probes = [p for p in probes if p[1] is not None]
+    for phase in phases:
+        inside = [p for p in probes if phase['from'] + 0.15 <= p[0] <= phase['to']]
+        if len(inside) < 2 or phase.get('silent'):
+            continue
+        (w0, r0), (w1, r1) = inside[0], inside[-1]
+        dt = (w1 - w0) * 1000
+        slow, fast = (sp / 100 for sp in phase['speeds'])
+        moved = r1 - r0
+        report.append({'phase': phase.get('name'), 'reported_moved_ms': round(moved), 'wall_ms': round(dt)})
+        if not (floor * slow * dt - slack_ms <= moved <= fast * dt + slack_ms):
+            failures.append(f"{phase.get('name')}: the reported position moved {moved:.0f} ms in {dt:.0f} ms "
+                            f"of wall time at {phase['speeds'][0]}..{phase['speeds'][1]} %")
+    # The program's position, asked over the bus, against what was heard then.
+    errors = []
+    for before, after, us in (log.get('positions', []) if compare else []):
+        if after - before > 4e6:
+            continue
+        mid = (before + after) / 2e9
+        at = bisect.bisect_left(walls, mid)
+        if at == 0 or at >= len(walls) or walls[at] - walls[at - 1] > 0.03:
+            continue  # not inside a stretch of sound
+        errors.append(lead_reported(folder, us, heard[at][1]) - heard[at][1])
+    if errors:
+        errors.sort()
+        med = errors[len(errors) // 2]
+        far = [e for e in errors if abs(e) > 120]
+        report.append({'position_minus_heard_ms': [round(errors[0]), round(med), round(errors[-1])],
+                       'answers': len(errors), 'far': len(far)})
+        if len(far) > len(errors) // 50 + 1:
+            failures.append(f'the reported position was more than 120 ms from what was heard in {len(far)} '
+                            f'of {len(errors)} answers (worst {max(errors, key=abs):.0f} ms)')
+    json.dump({'report': report, 'failures': failures}, sys.stdout, indent=1)
+    print()
+    return 1 if failures else 0
+
+
+def lead_reported(folder, us, heard_ms=None):
+    """The disc ms of a position the program reported (the time into the track it plays): on a
+    disc of several tracks, in the track heard at heard_ms."""
+    starts = json.load(open(f'{folder}/sweep.json'))['track_starts_ms']
+    if len(starts) == 1:
+        return starts[0] + us / 1000
+    if heard_ms is None:
+        return None
+    at = max(0, bisect.bisect_right(starts, heard_ms) - 1)
+    return starts[at] + us / 1000
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == 'make-disc':
         make_disc(argv[2], argv[3:])
@@ -780,6 +986,10 @@ def main(argv):
         make_tone_disc(argv[2], argv[3])
     elif len(argv) == 6 and argv[1] == 'speed-check':
         sys.exit(speed_check(argv[2], argv[3], argv[4], float(argv[5])))
+    elif len(argv) >= 5 and argv[1] == 'make-sweep-disc':
+        make_sweep_disc(*argv[2:])
+    elif len(argv) == 6 and argv[1] == 'sweep-check':
+        sys.exit(sweep_check(*argv[2:]))
     elif len(argv) == 4 and argv[1] == 'exact-check':
         sys.exit(exact_check(argv[2], argv[3]))
     else:

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The end of the disc through the real program and the null sink: a disc played to its end stops
+# there (the desktop is told "Stopped", at the end of the last track) soon after its last sample
+# is heard, and PLAY then plays track 1 from its start; at 75 % the same, and Previous and PLAY
+# then play on at 75 %. Once with a stream of silence flowing into the sink, once with the sink
+# left to idle between sounds. The disc is a sine sweep, so what is heard says where on the disc
+# it is (support/soundlab.py).
+TONEWELL=$1
+source "$(dirname "$0")/lib.sh"
+LAB="python3 $(cd "$(dirname "$0")" && pwd)/support/soundlab.py"
+
+mkdir -p "$E2E_TMP/disc"
+e2e_own_copy '[Window]\r\nX=0\r\nY=0\r\ndX=12000\r\ndY=1350\r\n'
+# Three tracks of 4 s: 2-6 s, 6-10 s, 10-14 s of the disc.
+$LAB make-sweep-disc "$E2E_TMP/disc" 12 3
+TRACK1_MS=2000
+
+e2e_start_desktop
+e2e_start_sound
+e2e_start_bus
+e2e_start_program "$E2E_TMP/disc/disc.cue"
+e2e_wait_caption '^\[01\] 00:00$' 15
+
+mpris() {
+  gdbus call --session --dest org.mpris.MediaPlayer2.tonewell --object-path /org/mpris/MediaPlayer2 \
+    --method "$@" >/dev/null
+}
+prop() {
+  gdbus call --session --dest org.mpris.MediaPlayer2.tonewell --object-path /org/mpris/MediaPlayer2 \
+    --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player "$1"
+}
+now() { date +%s.%N; }
+# Waits for the desktop to be told "Stopped" and prints when it first was.
+wait_stopped() {
+  local _
+  for _ in $(seq 200); do
+    if [[ "$(prop PlaybackStatus)" == *Stopped* ]]; then now; return 0; fi
+    sleep 0.03
+  done
+  e2e_fail "$1: still '$(prop PlaybackStatus)' at $(prop Position), caption '$(e2e_caption)'"
+}
+
+run() {
+  local name=$1 t_a t_stop t_quiet t_b t_b1 t_c t_stop2 t_quiet2 t_d t_d1 pos
+  rm -f "$E2E_TMP/rec.json.ready"
+  $LAB record "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$E2E_WID" &
+  E2E_LAB_PID=$!
+  E2E_PIDS+=($E2E_LAB_PID)
+  for _ in $(seq 100); do [[ -e "$E2E_TMP/rec.json.ready" ]] && break; sleep 0.1; done
+  [[ -e "$E2E_TMP/rec.json.ready" ]] || e2e_fail "the recorder did not start"
+  sleep 0.5
+
+  # Track 3, typed, played to the end of the disc.
+  xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+  xdotool key --clearmodifiers 3
+  t_a=$(now)
+  t_stop=$(wait_stopped "$name: at the end of the disc")
+  pos=$(prop Position)
+  [[ "$pos" == *"int64 4000000>"* ]] || e2e_fail "$name: stopped at $pos, not at the end of track 3"
+  e2e_caption | grep -q ' - Paused' && e2e_fail "$name: caption '$(e2e_caption)' at the end"
+  sleep 0.6 # nothing more is heard
+  t_quiet=$(now)
+  # PLAY at the end plays track 1.
+  mpris org.mpris.MediaPlayer2.Player.Play
+  t_b=$(now)
+  sleep 1.5
+  t_b1=$(now)
+  mpris org.mpris.MediaPlayer2.Player.Pause
+
+  # At 75 %: from 2.5 s into track 3 to the end, then Previous and PLAY.
+  mpris org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Rate '<0.75>'
+  mpris org.mpris.MediaPlayer2.Player.Next
+  mpris org.mpris.MediaPlayer2.Player.Next
+  mpris org.mpris.MediaPlayer2.Player.SetPosition /org/tonewell/track/3 2500000
+  mpris org.mpris.MediaPlayer2.Player.Play
+  t_c=$(now)
+  t_stop2=$(wait_stopped "$name: at the end of the disc at 75 %")
+  sleep 0.6
+  t_quiet2=$(now)
+  mpris org.mpris.MediaPlayer2.Player.Previous
+  mpris org.mpris.MediaPlayer2.Player.Play
+  t_d=$(now)
+  sleep 1.5
+  t_d1=$(now)
+  [[ "$(prop PlaybackStatus)" == *Playing* ]] || e2e_fail "$name: Previous and PLAY at 75 % do not play"
+  mpris org.mpris.MediaPlayer2.Player.Stop
+  mpris org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Rate '<1.0>'
+  sleep 0.3
+  kill -INT "$E2E_LAB_PID"
+  wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
+
+  local spec
+  spec=$(printf '[{"name":"%s: track 3 to the end","from":%s,"to":%s,"speeds":[100,100],"stopped_at":%s},
+    {"name":"%s: PLAY after the end","from":%s,"to":%s,"speeds":[100,100],"starts_ms":%s},
+    {"name":"%s: 75 %% to the end","from":%s,"to":%s,"speeds":[75,75],"stopped_at":%s},
+    {"name":"%s: Previous and PLAY at 75 %%","from":%s,"to":%s,"speeds":[75,75]}]' \
+    "$name" "$(echo "$t_a + 0.3" | bc)" "$t_quiet" "$t_stop" \
+    "$name" "$t_b" "$t_b1" "$TRACK1_MS" \
+    "$name" "$(echo "$t_c + 0.3" | bc)" "$t_quiet2" "$t_stop2" \
+    "$name" "$t_d" "$t_d1")
+  $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec" \
+    || e2e_fail "$name: what was heard at the end of the disc is not what was asked for"
+}
+
+run "with a silence stream"
+e2e_stop_silence
+run "on an idle sink"
+echo PASS
