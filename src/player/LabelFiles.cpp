@@ -26,21 +26,6 @@ QString ExportLabels(const Player& p, const QString& path)
 
 namespace {
 
-QString KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return u"a folder"_s;
-    if (S_ISCHR(mode))
-        return u"a character device"_s;
-    if (S_ISBLK(mode))
-        return u"a block device"_s;
-    if (S_ISFIFO(mode))
-        return u"a FIFO (named pipe)"_s;
-    if (S_ISSOCK(mode))
-        return u"a socket"_s;
-    return u"not a regular file"_s;
-}
-
 // Why path is no file to read or replace: empty for a regular file (a link to one counts), and
 // for a new name when missingIsNew.
 QString NotARegularFile(const QString& path, bool missingIsNew)
@@ -48,7 +33,7 @@ QString NotARegularFile(const QString& path, bool missingIsNew)
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) == 0)
-        return S_ISREG(info.st_mode) ? QString() : u"it is %1, not a regular file"_s.arg(KindOf(info.st_mode));
+        return S_ISREG(info.st_mode) ? QString() : u"it is %1, not a regular file"_s.arg(KindOfFile(info.st_mode));
     const int error = errno;
     if (error != ENOENT)
         return qt_error_string(error);

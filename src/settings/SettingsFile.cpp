@@ -74,21 +74,6 @@ void SyncDirectory(const QString& dir)
     ::close(fd);
 }
 
-QString KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return u"a folder"_s;
-    if (S_ISCHR(mode))
-        return u"a character device"_s;
-    if (S_ISBLK(mode))
-        return u"a block device"_s;
-    if (S_ISFIFO(mode))
-        return u"a FIFO (named pipe)"_s;
-    if (S_ISSOCK(mode))
-        return u"a socket"_s;
-    return u"not a regular file"_s;
-}
-
 QString TooLarge()
 {
     return u"it is larger than %1 MiB"_s.arg(SettingsFile::MaxFileSize / (1024 * 1024));
@@ -102,7 +87,7 @@ QString TooLarge()
 bool ReadRegularFile(const QString& path, const FileStamp& stamp, QByteArray& bytes, QString& why)
 {
     if (!S_ISREG(stamp.mode)) {
-        why = u"it is %1, not a regular file"_s.arg(KindOf(stamp.mode));
+        why = u"it is %1, not a regular file"_s.arg(KindOfFile(stamp.mode));
         return false;
     }
     if (stamp.size > SettingsFile::MaxFileSize) {
@@ -125,7 +110,7 @@ bool ReadRegularFile(const QString& path, const FileStamp& stamp, QByteArray& by
         return done(false);
     }
     if (!S_ISREG(info.st_mode)) {
-        why = u"it is %1, not a regular file"_s.arg(KindOf(info.st_mode));
+        why = u"it is %1, not a regular file"_s.arg(KindOfFile(info.st_mode));
         return done(false);
     }
     // One byte more than allowed shows a file that grew past the limit while it was read.
@@ -475,6 +460,21 @@ bool SettingsFile::Commit()
     m_cache->known = true;
     m_lastError.clear();
     return true;
+}
+
+QString KindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return u"a folder"_s;
+    if (S_ISCHR(mode))
+        return u"a character device"_s;
+    if (S_ISBLK(mode))
+        return u"a block device"_s;
+    if (S_ISFIFO(mode))
+        return u"a FIFO (named pipe)"_s;
+    if (S_ISSOCK(mode))
+        return u"a socket"_s;
+    return u"not a regular file"_s;
 }
 
 QString LocateSettingsFile(const QString& programDir)

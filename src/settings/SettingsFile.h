@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 
@@ -90,5 +92,8 @@ QString LocateSettingsFile(const QString& programDir);
 // Where state that is not a setting is kept: $XDG_STATE_HOME/tonewell (~/.local/state when the
 // variable is unset or relative). Edit lists that could not be saved wait there.
 QString LocateStateDir();
+
+// What a file that is not a regular one is, for a message: "a folder", "a FIFO (named pipe)" ...
+QString KindOfFile(mode_t mode);
 
 } // namespace tw
