@@ -44,6 +44,28 @@ expect "root" "$root" "'HasTrackList': <false>"
 expect "stopped at start" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Stopped'>"
 expect "disc loaded" "$(prop org.mpris.MediaPlayer2.Player CanPlay)" "<true>"
 
+# A property takes a value of its own D-Bus type only, as a controller sends it: anything else is
+# refused with InvalidArgs and leaves it as it was; a double goes in.
+refused() { # refused PROPERTY VALUE
+  local reply
+  reply=$(call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player "$1" "$2" 2>&1 || true)
+  [[ $reply == *org.freedesktop.DBus.Error.InvalidArgs* ]] || e2e_fail "Set $1 $2 was not refused with InvalidArgs: $reply"
+  echo "ok: Set $1 $2 refused"
+}
+refused Rate "<'fast'>"
+refused Volume "<'loud'>"
+refused Rate "<int32 2>"
+expect "rate kept" "$(prop org.mpris.MediaPlayer2.Player Rate)" "^\(<1\.0>,\)$"
+expect "volume kept" "$(prop org.mpris.MediaPlayer2.Player Volume)" "^\(<1\.0>,\)$"
+call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume "<0.5>" >/dev/null
+expect "volume set" "$(prop org.mpris.MediaPlayer2.Player Volume)" "^\(<0\.5>,\)$"
+call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume "<1.0>" >/dev/null
+intro=$(gdbus introspect --session --dest "$service" --object-path /org/mpris/MediaPlayer2)
+expect "introspection" "$intro" "readwrite d Rate = 1\.0;"
+expect "introspection" "$intro" "readwrite d Volume = 1\.0;"
+expect "introspection" "$intro" "readonly x Position = "
+expect "introspection" "$intro" "readonly a\{sv\} Metadata = "
+
 # PlayPause from stopped is PLAY: the position runs on.
 player PlayPause >/dev/null
 e2e_wait_caption '^\[01\] 00:0[1-9]$' 10

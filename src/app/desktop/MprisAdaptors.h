@@ -1,10 +1,12 @@
 #pragma once
 // The two MPRIS interfaces at /org/mpris/MediaPlayer2: the root interface (who we are, raise,
 // quit) and the Player interface (transport, position, what is playing). Each call is handed to
-// MprisService and its MediaControl; nothing here decides anything.
+// MprisService and its MediaControl; nothing here decides anything. The properties of both are
+// read and written through the third adaptor, the object's own org.freedesktop.DBus.Properties.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -87,6 +89,35 @@ Q_SIGNALS:
     void Seeked(qlonglong Position);
 
 private:
+    MprisService* m_service;
+};
+
+// org.freedesktop.DBus.Properties for the two interfaces above, in place of Qt's own handling:
+// Qt converts a value of another type as best it can and, when that fails, answers InternalError.
+// Here a value for Set must carry the property's own D-Bus type ("d" for Rate and Volume), as the
+// controllers send it; anything else, an int or a string among them, is InvalidArgs and changes
+// nothing. An unknown interface is UnknownInterface, an unknown property UnknownProperty and a
+// property that is only read PropertyReadOnly, as before. Get and GetAll answer as Qt's did.
+// Introspection keeps Qt's description of the interface (PropertiesChanged included, which
+// MprisService sends itself): this adaptor adds none of its own.
+class MprisPropertiesAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.Properties")
+    Q_CLASSINFO("D-Bus Introspection", "")
+public:
+    explicit MprisPropertiesAdaptor(MprisService* service);
+
+public Q_SLOTS:
+    QDBusVariant Get(const QString& interface_name, const QString& property_name);
+    QVariantMap GetAll(const QString& interface_name);
+    void Set(const QString& interface_name, const QString& property_name, const QDBusVariant& value);
+
+private:
+    // The interfaces whose properties are served here: every other adaptor of the service, by
+    // its D-Bus interface name. An empty name stands for all of them, as callers may ask.
+    QList<QDBusAbstractAdaptor*> Interfaces(const QString& name) const;
+    void Refuse(const QString& error, const QString& message) const;
+
     MprisService* m_service;
 };
 

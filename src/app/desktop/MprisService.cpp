@@ -34,6 +34,7 @@ MprisService::MprisService(Player& player, WindowHooks hooks, QObject* parent)
     : QObject(parent), m_p(player), m_control(player), m_hooks(std::move(hooks))
 {
     new MprisRootAdaptor(this);
+    new MprisPropertiesAdaptor(this);
     auto* playerAdaptor = new MprisPlayerAdaptor(this);
     connect(this, &MprisService::Seeked, playerAdaptor, &MprisPlayerAdaptor::Seeked);
     // The status event is the program's only clock: changes are noticed on it, after the status
@@ -57,7 +58,7 @@ bool MprisService::Register()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    if (!bus.registerObject(ObjectPath, this, QDBusConnection::ExportAdaptors))
+    if (!Export(bus))
         return false;
     const QString instance = ServicePrefix + u".instance"_s + QString::number(QCoreApplication::applicationPid());
     for (const QString& name : {ServicePrefix, instance}) {
@@ -70,6 +71,17 @@ bool MprisService::Register()
     }
     bus.unregisterObject(ObjectPath);
     return false;
+}
+
+bool MprisService::Export(QDBusConnection& bus)
+{
+    return bus.registerObject(ObjectPath, this, QDBusConnection::ExportAdaptors);
+}
+
+void MprisService::RefuseCall(const QString& error, const QString& message)
+{
+    if (calledFromDBus())
+        sendErrorReply(error, message);
 }
 
 QString MprisService::PlaybackStatus() const

@@ -7,6 +7,7 @@
 #include "app/desktop/MediaControl.h"
 #include "types/DiscMetadata.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,12 @@ public:
     // ToneWell holds that name, the same with ".instance<pid>". Returns false, quietly, when
     // there is no session bus.
     bool Register();
+    // Puts the object, with its interfaces, on a connection of the caller's (Register does this on
+    // the session bus); no name is taken and no change is announced there.
+    bool Export(QDBusConnection& bus);
+    // Answers the bus call being served with the error instead of its reply; nothing for a call
+    // that did not come over the bus.
+    void RefuseCall(const QString& error, const QString& message);
 
     MediaControl& Control() { return m_control; }
     // The properties as the Player interface shows them. Metadata names the track that is
