@@ -29,7 +29,6 @@ eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
 IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
 inner=$((WIDTH + fl + fr - 17))
 MARK_X=$((5 + (9000 * inner + DISC_MS / 2) / DISC_MS)) # 3 s into track 2
-MARK_MS=$(( (MARK_X - 5) * DISC_MS / inner ))
 
 mpris() {
   gdbus call --session --dest org.mpris.MediaPlayer2.tonewell --object-path /org/mpris/MediaPlayer2 \
@@ -93,8 +92,11 @@ run() {
   sleep 1.5
   t_d1=$(now)
   [[ "$(prop PlaybackStatus)" == *Playing* ]] || e2e_fail "$name: Previous and PLAY at 75 % do not play"
-  # Still at 75 %: the right click's preview up to the new end mark, its pause, then PLAY.
+  # Still at 75 %: track 1 typed, the right click's preview up to a new end mark in track 2,
+  # its pause, then PLAY.
   xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+  xdotool key --clearmodifiers 1
+  e2e_wait_caption '^\[01\] 00:0[1-9]' 5
   e2e_click "$MARK_X" 15 3
   e2e_wait_caption ' - Paused' 6
   t_e=$(now)
@@ -119,13 +121,13 @@ run() {
     {"name":"%s: 75 %% to the end","from":%s,"to":%s,"speeds":[75,75],"stopped_at":%s},
     {"name":"%s: Previous and PLAY at 75 %%","from":%s,"to":%s,"speeds":[75,75]},
     {"name":"%s: paused after the preview at 75 %%","from":%s,"to":%s,"speeds":[0,0],"silent":true},
-    {"name":"%s: PLAY after the preview at 75 %%","from":%s,"to":%s,"speeds":[75,75],"starts_ms":%s}]' \
+    {"name":"%s: PLAY after the preview at 75 %%","from":%s,"to":%s,"speeds":[75,75],"resumes":true}]' \
     "$name" "$(echo "$t_a + 0.3" | bc)" "$t_quiet" "$t_stop" \
     "$name" "$t_b" "$t_b1" "$TRACK1_MS" \
     "$name" "$(echo "$t_c + 0.3" | bc)" "$t_quiet2" "$t_stop2" \
     "$name" "$t_d" "$t_d1" \
     "$name" "$(echo "$t_e + 0.2" | bc)" "$t_f" \
-    "$name" "$t_f" "$t_f1" "$MARK_MS")
+    "$name" "$t_f" "$t_f1")
   $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec" \
     || e2e_fail "$name: what was heard at the end of the disc is not what was asked for"
 }

@@ -850,7 +850,8 @@ def sweep_check(folder, raw_path, log_path, spec):
     take a little (no skip, no repeat, no standing still), and so does the position the program
     reported; and wherever the program was asked for its position, it said what was heard. A
     phase may also say "starts_ms": disc ms (its first sound is heard there), "stopped_at": wall
-    s (it plays to the end of the disc, and the program said it had stopped then), "heard":
+    s (it plays to the end of the disc, and the program said it had stopped then), "resumes":
+    true (its first sound is where the last sound before it left off), "heard":
     false (only the reported position is weighed) or "silent": true (nothing is heard in it).
     Returns the process's exit code."""
     with open(raw_path, 'rb') as f:
@@ -895,6 +896,9 @@ def sweep_check(folder, raw_path, log_path, spec):
                 failures.append(f'{name}: the last sound is {last_ms:.0f} ms of the disc, not its end ({end_ms:.0f})')
             if not -60 <= late <= 500:
                 failures.append(f'{name}: stopped {late:.0f} ms after the last sound (0 .. 500)')
+        if phase.get('resumes') and lo > 0 and abs(got[0][1] - heard[lo - 1][1]) > 80:
+            failures.append(f"{name}: the first sound is {got[0][1]:.0f} ms of the disc, not where the "
+                            f"sound before it stopped ({heard[lo - 1][1]:.0f})")
         if 'starts_ms' in phase and abs(got[0][1] - phase['starts_ms']) > 80:
             failures.append(f"{name}: the first sound is {got[0][1]:.0f} ms of the disc, not {phase['starts_ms']:.0f}")
         # The longest silence inside the phase.
