@@ -26,6 +26,12 @@
                                          what was heard of the sweep disc, second by second of
                                          the wall clock, against the speeds played and the
                                          program's reported position (SPEC: see sweep_check)
+  soundlab.py typed-check DIR RAW LOG SPEC
+                                         one typed track of the sweep disc: heard from its start,
+                                         no jump, captions and position agree (see typed_check)
+  soundlab.py delay-check MS REF OTHER...
+                                         the median delays from key to sound in OTHER within MS
+                                         of REF's (files of typed-check lines)
 
 The disc is seeded white noise, so every few samples of it occur once: with the program mixed
 only with silence into the null sink, the recording is the disc's samples themselves, and any
@@ -844,7 +850,8 @@ def sweep_check(folder, raw_path, log_path, spec):
     take a little (no skip, no repeat, no standing still), and so does the position the program
     reported; and wherever the program was asked for its position, it said what was heard. A
     phase may also say "starts_ms": disc ms (its first sound is heard there), "stopped_at": wall
-    s (it plays to the end of the disc, and the program said it had stopped then), "heard":
+    s (it plays to the end of the disc, and the program said it had stopped then), "resumes":
+    true (its first sound is where the last sound before it left off), "heard":
     false (only the reported position is weighed) or "silent": true (nothing is heard in it).
     Returns the process's exit code."""
     with open(raw_path, 'rb') as f:
@@ -889,6 +896,9 @@ def sweep_check(folder, raw_path, log_path, spec):
                 failures.append(f'{name}: the last sound is {last_ms:.0f} ms of the disc, not its end ({end_ms:.0f})')
             if not -60 <= late <= 500:
                 failures.append(f'{name}: stopped {late:.0f} ms after the last sound (0 .. 500)')
+        if phase.get('resumes') and lo > 0 and abs(got[0][1] - heard[lo - 1][1]) > 80:
+            failures.append(f"{name}: the first sound is {got[0][1]:.0f} ms of the disc, not where the "
+                            f"sound before it stopped ({heard[lo - 1][1]:.0f})")
         if 'starts_ms' in phase and abs(got[0][1] - phase['starts_ms']) > 80:
             failures.append(f"{name}: the first sound is {got[0][1]:.0f} ms of the disc, not {phase['starts_ms']:.0f}")
         # The longest silence inside the phase.
@@ -959,6 +969,152 @@ def sweep_check(folder, raw_path, log_path, spec):
     return 1 if failures else 0
 
 
+def typed_check(folder, raw_path, log_path, spec):
+    """Checks one typed track on the sweep disc. spec: {"key": wall s the key went, "to": wall s
+    the recording is weighed to, "track": the track typed, "compare_position": false where the
+    monitor runs far ahead of the listener}. What is heard first after the key is the track's
+    start, the disc then moves on with the wall clock with no jump and no gap, every caption from
+    the key on names that track at the time the program's media-player position says, and that
+    position is what is heard. Prints the delay from the key to the first sound; returns the
+    process's exit code. Where the monitor runs ahead, the start of the sound was rendered
+    before the key and is lost to it: there the position is weighed against the wall clock (it
+    starts at the track's start, moves on as the wall clock does, stays a constant way behind
+    what the monitor has), and the delay is when the position says the sound began."""
+    spec = json.loads(spec)
+    with open(raw_path, 'rb') as f:
+        rec = f.read()
+    log = json.load(open(log_path))
+    clock = Clock(log['reads'])
+    heard, _ = sweep_positions(folder, left_channel(rec))
+    walls = [clock.wall_ns(a) / 1e9 for a, _ in heard]
+    starts = json.load(open(f'{folder}/sweep.json'))['track_starts_ms']
+    track, key, until = spec['track'], spec['key'], spec['to']
+    start_ms = starts[track - 1]
+    compare = spec.get('compare_position', True)
+    failures = []
+    lo, hi = bisect.bisect_left(walls, key), bisect.bisect_left(walls, until)
+    got, at = heard[lo:hi], walls[lo:hi]
+    out = {'windows': len(got)}
+    if lo > 0 and key - walls[lo - 1] < 0.5:
+        failures.append(f'sound {(key - walls[lo - 1]) * 1000:.0f} ms before the key')
+    if len(got) < 25:
+        failures.append(f'next to nothing heard after the key ({len(got)} windows)')
+    else:
+        # A window's wall time is its middle: the sound began half a window (10 ms) earlier.
+        out['delay_ms'] = round((at[0] - key) * 1000 - 10, 1)
+        out['first_heard_ms'] = round(got[0][1] - start_ms)
+        out['heard_ms'] = [round(got[0][1]), round(got[-1][1])]
+        if compare and abs(got[0][1] - start_ms) > 80 or not 0 <= got[0][1] - start_ms <= 2000:
+            failures.append(f'the first sound is {got[0][1]:.0f} ms of the disc, not the start of '
+                            f'track {track} ({start_ms:.0f})')
+        # From window to window the disc moves on by the wall time between them: a jump, a
+        # repeat or a standstill shows at once.
+        worst, longest = 0.0, 0.0
+        for k in range(1, len(got)):
+            dt = (at[k] - at[k - 1]) * 1000
+            longest = max(longest, dt)
+            off = (got[k][1] - got[k - 1][1]) - dt
+            if abs(off) > abs(worst):
+                worst = off
+        out['worst_step_off_ms'] = round(worst)
+        out['longest_silence_ms'] = round(longest)
+        if abs(worst) > 60:
+            failures.append(f'the sound jumped by {worst:.0f} ms of the disc')
+        if longest > 250:
+            failures.append(f'{longest:.0f} ms without sound while playing')
+        if compare and until - at[-1] > 0.3:
+            failures.append(f'the sound stopped {(until - at[-1]) * 1000:.0f} ms before the end')
+        drift = (got[-1][1] - got[0][1]) - (at[-1] - at[0]) * 1000
+        if compare and abs(drift) > 60:
+            failures.append(f'the disc moved {drift:.0f} ms more than the wall clock while playing')
+    # The program's position, asked over the bus: from the key on it is in the typed track and,
+    # once sound is heard, what is heard.
+    probes = sorted(((b + a) / 2e9, us / 1000) for b, a, us in log.get('positions', [])
+                    if a - b <= 4e6 and (b + a) / 2e9 >= key + 0.15)
+    first = at[0] if got else until
+    before = [ms for w, ms in probes if w < first - 0.03]
+    ahead = [(w, ms) for w, ms in probes if not -30 <= ms <= (w - key) * 1000 + 80]
+    if ahead:
+        w, ms = ahead[0]
+        failures.append(f'at key +{(w - key) * 1000:.0f} ms the position was {ms:.0f} ms into the track')
+    if compare and before and not all(-30 <= ms <= 80 for ms in before):
+        failures.append(f'before the first sound the position was {min(before):.0f} .. {max(before):.0f} ms '
+                        f'into the track, not its start')
+    errors = []
+    for w, ms in probes:
+        k = bisect.bisect_left(at, w)
+        if 0 < k < len(at) and at[k] - at[k - 1] <= 0.03:
+            errors.append(start_ms + ms - got[k][1])
+    if errors and not compare:
+        # The monitor is ahead by the sink's latency; the position keeps one way behind it.
+        errors.sort()
+        lag = errors[len(errors) // 2]
+        out['position_minus_monitor_ms'] = [round(errors[0]), round(lag), round(errors[-1])]
+        # It is taken back in rewinds while the sink fills up, so only that is said.
+        errors = []
+        # When the position says the sound began: the wall time less the position, over the
+        # answers of the first second it moved.
+        began = sorted(w - ms / 1000 for w, ms in probes if 50 <= ms <= 1000)
+        if began:
+            out['delay_ms'] = round((began[len(began) // 2] - key) * 1000, 1)
+        else:
+            failures.append('the position did not move on in the first second')
+        moving = [(w, ms) for w, ms in probes if ms >= 50]
+        if len(moving) >= 2:
+            (w0, r0), (w1, r1) = moving[0], moving[-1]
+            if abs((r1 - r0) - (w1 - w0) * 1000) > 120:
+                failures.append(f'the position moved {r1 - r0:.0f} ms in {(w1 - w0) * 1000:.0f} ms of wall time')
+    if errors:
+        errors.sort()
+        out['position_minus_heard_ms'] = [round(errors[0]), round(errors[len(errors) // 2]), round(errors[-1])]
+        far = [e for e in errors if abs(e) > 120]
+        if len(far) > len(errors) // 50 + 1:
+            failures.append(f'the position was more than 120 ms from what was heard in {len(far)} of '
+                            f'{len(errors)} answers (worst {max(errors, key=abs):.0f} ms)')
+    elif compare:
+        failures.append('no position answers while the sound was heard')
+    # Every caption from the key on: the typed track, at the time the position said then (the
+    # caption rounds to the second and is redrawn a pass after the position changed).
+    shown = 0
+    for stamp, text in log['captions']:
+        w = stamp / 1e9
+        m = CAPTION.match(text)
+        if w < key + 0.05 or w > until or not m:
+            continue
+        n, sec = int(m.group(1)), int(m.group(2)) * 60 + int(m.group(3))
+        if n == 1 and sec == 0 and not shown:
+            continue  # the caption from before the key, until the first change
+        shown += 1
+        near = [(abs(pw - w), ms) for pw, ms in probes if abs(pw - w) < 0.15]
+        said = min(near)[1] / 1000 if near else None
+        if n != track or (said is not None and not sec - 0.7 <= said <= sec + 0.7):
+            failures.append(f'caption {text!r} at key +{(w - key) * 1000:.0f} ms while the position was '
+                            f'{said if said is None else round(said, 2)} s into track {track}')
+    out['captions'] = shown
+    if shown == 0:
+        failures.append('the caption never changed after the key')
+    out['failures'] = failures
+    json.dump(out, sys.stdout)
+    print()
+    return 1 if failures else 0
+
+
+def delay_check(limit_ms, files):
+    """The delays of typed-check reports (JSON lines in files; the first file is the reference
+    disc's): each other file's median within limit_ms of the reference's median."""
+    medians = {}
+    for path in files:
+        delays = sorted(json.loads(line)['delay_ms'] for line in open(path) if line.strip())
+        medians[os.path.basename(path)] = (delays[len(delays) // 2], delays)
+    ref = medians[os.path.basename(files[0])][0]
+    bad = [name for name, (m, _) in medians.items() if m > ref + limit_ms]
+    print(json.dumps({name: {'median_ms': m, 'delays_ms': d} for name, (m, d) in medians.items()}))
+    for name in bad:
+        print(f'soundlab: {name}: a median delay of {medians[name][0]:.0f} ms from the key to the first '
+              f'sound, more than {ref:.0f} + {limit_ms:g} ms', file=sys.stderr)
+    return 1 if bad else 0
+
+
 def lead_reported(folder, us, heard_ms=None):
     """The disc ms of a position the program reported (the time into the track it plays): on a
     disc of several tracks, in the track heard at heard_ms."""
@@ -990,6 +1146,10 @@ def main(argv):
         make_sweep_disc(*argv[2:])
     elif len(argv) == 6 and argv[1] == 'sweep-check':
         sys.exit(sweep_check(*argv[2:]))
+    elif len(argv) == 6 and argv[1] == 'typed-check':
+        sys.exit(typed_check(*argv[2:]))
+    elif len(argv) >= 4 and argv[1] == 'delay-check':
+        sys.exit(delay_check(float(argv[2]), argv[3:]))
     elif len(argv) == 4 and argv[1] == 'exact-check':
         sys.exit(exact_check(argv[2], argv[3]))
     else:
