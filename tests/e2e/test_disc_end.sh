@@ -50,7 +50,7 @@ wait_stopped() {
 }
 
 run() {
-  local name=$1 t_a t_stop t_quiet t_b t_b1 t_c t_stop2 t_quiet2 t_d t_d1 t_e t_f t_f1 pos shown
+  local name=$1 t_e1 t_a t_stop t_quiet t_b t_b1 t_c t_stop2 t_quiet2 t_d t_d1 t_e t_f t_f1 pos shown
   rm -f "$E2E_TMP/rec.json.ready"
   $LAB record "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$E2E_WID" &
   E2E_LAB_PID=$!
@@ -101,6 +101,9 @@ run() {
   e2e_wait_caption ' - Paused' 6
   t_e=$(now)
   sleep 0.6
+  # The pause ends when PLAY is asked for, not when the call has returned: the sound may start
+  # before the answer comes back.
+  t_e1=$(now)
   mpris org.mpris.MediaPlayer2.Player.Play
   t_f=$(now)
   sleep 0.3
@@ -126,7 +129,7 @@ run() {
     "$name" "$t_b" "$t_b1" "$TRACK1_MS" \
     "$name" "$(echo "$t_c + 0.3" | bc)" "$t_quiet2" "$t_stop2" \
     "$name" "$t_d" "$t_d1" \
-    "$name" "$(echo "$t_e + 0.2" | bc)" "$t_f" \
+    "$name" "$(echo "$t_e + 0.2" | bc)" "$t_e1" \
     "$name" "$t_f" "$t_f1")
   $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec" \
     || e2e_fail "$name: what was heard at the end of the disc is not what was asked for"

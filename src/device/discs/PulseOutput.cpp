@@ -420,11 +420,12 @@ private:
         size_t room = pa_stream_writable_size(m_stream);
         if (room == size_t(-1))
             return;
-        // Never more than the target ahead of the time since the stretch began: after a run of
+        // Never more than twice the target ahead of the time since the stretch began (a sink that
+        // renders ahead takes more than the target before the listener hears it): after a run of
         // corks and flushes on a sink that renders far ahead, the server has been seen to ask
         // for the rest of the disc within half a second, and its drain would then be taken for
         // the end of the disc.
-        const qint64 ahead = TargetFrames + FramesOfUs((m_clock.nsecsElapsed() - m_begunNs) / 1000) - m_written;
+        const qint64 ahead = 2 * TargetFrames + FramesOfUs((m_clock.nsecsElapsed() - m_begunNs) / 1000) - m_written;
         room = std::min(room, size_t(std::max<qint64>(0, ahead) * FrameBytes));
         while (room >= size_t(FrameBytes)) {
             void* data = nullptr;

@@ -995,7 +995,9 @@ def typed_check(folder, raw_path, log_path, spec):
     lo, hi = bisect.bisect_left(walls, key), bisect.bisect_left(walls, until)
     got, at = heard[lo:hi], walls[lo:hi]
     out = {'windows': len(got)}
-    if lo > 0 and key - walls[lo - 1] < 0.5:
+    # Where the monitor runs ahead of the listener it may have what the key started before the
+    # key itself: only a monitor that keeps time can tell sound before the key.
+    if compare and lo > 0 and key - walls[lo - 1] < 0.5:
         failures.append(f'sound {(key - walls[lo - 1]) * 1000:.0f} ms before the key')
     if len(got) < 25:
         failures.append(f'next to nothing heard after the key ({len(got)} windows)')
