@@ -20,7 +20,7 @@ run_pkgs=(
 test_pkgs=(
   xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev
   pulseaudio pulseaudio-utils sox
-  libcdio-utils cdrdao flac
+  libcdio-utils cdrdao flac bc python3
   dbus-daemon dbus-bin libglib2.0-bin desktop-file-utils appstream
 )
 
