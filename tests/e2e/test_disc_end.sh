@@ -118,8 +118,8 @@ run() {
   kill -INT "$E2E_LAB_PID"
   wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 
-  local spec
-  spec=$(printf '[{"name":"%s: track 3 to the end","from":%s,"to":%s,"speeds":[100,100],"stopped_at":%s},
+  local plan
+  plan=$(printf '[{"name":"%s: track 3 to the end","from":%s,"to":%s,"speeds":[100,100],"stopped_at":%s},
     {"name":"%s: PLAY after the end","from":%s,"to":%s,"speeds":[100,100],"starts_ms":%s},
     {"name":"%s: 75 %% to the end","from":%s,"to":%s,"speeds":[75,75],"stopped_at":%s},
     {"name":"%s: Previous and PLAY at 75 %%","from":%s,"to":%s,"speeds":[75,75]},
@@ -131,7 +131,7 @@ run() {
     "$name" "$t_d" "$t_d1" \
     "$name" "$(echo "$t_e + 0.2" | bc)" "$t_e1" \
     "$name" "$t_f" "$t_f1")
-  $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec" \
+  $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$plan" \
     || e2e_fail "$name: what was heard at the end of the disc is not what was asked for"
 }
 

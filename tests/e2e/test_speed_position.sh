@@ -71,9 +71,9 @@ run() {
   kill -INT "$E2E_LAB_PID"
   wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 
-  local spec heard=true
+  local plan heard=true
   [[ -n $deep ]] && heard=false
-  spec=$(printf '{"compare_position": %s, "slack_ms": %s, "pace_floor": %s, "phases": [
+  plan=$(printf '{"compare_position": %s, "slack_ms": %s, "pace_floor": %s, "phases": [
     {"name":"%s: normal","from":%s,"to":%s,"speeds":[100,100],"starts_ms":%s,"heard":%s},
     {"name":"%s: ] and [ in turn","from":%s,"to":%s,"speeds":[100,105],"heard":%s},
     {"name":"%s: after them","from":%s,"to":%s,"speeds":[100,105],"heard":%s},
@@ -88,7 +88,7 @@ run() {
     "$name" "$(plus "$t4" 0.2)" "$t5" "$heard" \
     "$name" "$(plus "$t5" 0.2)" "$t6" "$heard" "$heard" \
     "$name" "$t6" "$t7" "$heard")
-  $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec" \
+  $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$plan" \
     || e2e_fail "$name: the speed changes moved the place on the disc"
 }
 

@@ -57,10 +57,10 @@ press() {
   kill -INT "$E2E_LAB_PID"
   wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 
-  local spec out
-  spec=$(printf '{"key": %s, "to": %s, "track": 2, "compare_position": %s}' "$key" "$until" \
+  local plan out
+  plan=$(printf '{"key": %s, "to": %s, "track": 2, "compare_position": %s}' "$key" "$until" \
     "$([[ -n $deep ]] && echo false || echo true)")
-  out=$($LAB typed-check "$E2E_TMP/$name" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$spec") \
+  out=$($LAB typed-check "$E2E_TMP/$name" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$plan") \
     || e2e_fail "$round, $name: track 2 typed was not heard from its start: $out"
   echo "$round, $name: $out"
   echo "$out" >>"$E2E_TMP/$round-$name.delays"

@@ -22,11 +22,11 @@
                                          a sine sweep whose frequency tells where on the disc it
                                          is, made by sox (44.1 kHz 16-bit WAV unless told), in
                                          TRACKS equal tracks of one CUE sheet
-  soundlab.py sweep-check DIR RAW LOG SPEC
+  soundlab.py sweep-check DIR RAW LOG PLAN
                                          what was heard of the sweep disc, second by second of
                                          the wall clock, against the speeds played and the
-                                         program's reported position (SPEC: see sweep_check)
-  soundlab.py typed-check DIR RAW LOG SPEC
+                                         program's reported position (PLAN: see sweep_check)
+  soundlab.py typed-check DIR RAW LOG PLAN
                                          one typed track of the sweep disc: heard from its start,
                                          no jump, captions and position agree (see typed_check)
   soundlab.py delay-check MS REF OTHER...
@@ -841,8 +841,8 @@ def sweep_positions(folder, left, window_ms=20):
     return heard, quiet
 
 
-def sweep_check(folder, raw_path, log_path, spec):
-    """Checks a recording of the sweep disc. spec is a JSON list of phases (or {"phases": [...],
+def sweep_check(folder, raw_path, log_path, plan):
+    """Checks a recording of the sweep disc. plan is a JSON list of phases (or {"phases": [...],
     "compare_position": false, "slack_ms": ms,
     "pace_floor": fraction of the lowest speed the reported position must keep}), each {"from": wall s, "to": wall s, "speeds": [lowest %,
     highest %]} (wall times since the epoch): in each phase the sound never stops for long, over
@@ -862,16 +862,16 @@ def sweep_check(folder, raw_path, log_path, spec):
     heard, quiet = sweep_positions(folder, left)
     walls = [clock.wall_ns(a) / 1e9 for a, _ in heard]
     failures, report = [], []
-    spec = json.loads(spec)
+    plan = json.loads(plan)
     # The stretcher's wander about disc time, the windows' own width, a seam.
-    slack_ms = spec.get('slack_ms', 60) if isinstance(spec, dict) else 60
+    slack_ms = plan.get('slack_ms', 60) if isinstance(plan, dict) else 60
     # Where the sink plays each stretch out late (it renders far ahead), a run of quick changes
     # may be heard at less than the speed; the position must still never run ahead of it.
-    floor = spec.get('pace_floor', 1.0) if isinstance(spec, dict) else 1.0
-    phases = spec['phases'] if isinstance(spec, dict) else spec
+    floor = plan.get('pace_floor', 1.0) if isinstance(plan, dict) else 1.0
+    phases = plan['phases'] if isinstance(plan, dict) else plan
     # A sink that renders far ahead has its monitor run ahead of the listener by as much: there
     # the reported position is weighed against the wall clock only.
-    compare = spec.get('compare_position', True) if isinstance(spec, dict) else True
+    compare = plan.get('compare_position', True) if isinstance(plan, dict) else True
     for phase in phases:
         lo, hi = bisect.bisect_left(walls, phase['from']), bisect.bisect_left(walls, phase['to'])
         got = heard[lo:hi]
@@ -969,8 +969,8 @@ def sweep_check(folder, raw_path, log_path, spec):
     return 1 if failures else 0
 
 
-def typed_check(folder, raw_path, log_path, spec):
-    """Checks one typed track on the sweep disc. spec: {"key": wall s the key went, "to": wall s
+def typed_check(folder, raw_path, log_path, plan):
+    """Checks one typed track on the sweep disc. plan: {"key": wall s the key went, "to": wall s
     the recording is weighed to, "track": the track typed, "compare_position": false where the
     monitor runs far ahead of the listener}. What is heard first after the key is the track's
     start, the disc then moves on with the wall clock with no jump and no gap, every caption from
@@ -980,7 +980,7 @@ def typed_check(folder, raw_path, log_path, spec):
     before the key and is lost to it: there the position is weighed against the wall clock (it
     starts at the track's start, moves on as the wall clock does, stays a constant way behind
     what the monitor has), and the delay is when the position says the sound began."""
-    spec = json.loads(spec)
+    plan = json.loads(plan)
     with open(raw_path, 'rb') as f:
         rec = f.read()
     log = json.load(open(log_path))
@@ -988,9 +988,9 @@ def typed_check(folder, raw_path, log_path, spec):
     heard, _ = sweep_positions(folder, left_channel(rec))
     walls = [clock.wall_ns(a) / 1e9 for a, _ in heard]
     starts = json.load(open(f'{folder}/sweep.json'))['track_starts_ms']
-    track, key, until = spec['track'], spec['key'], spec['to']
+    track, key, until = plan['track'], plan['key'], plan['to']
     start_ms = starts[track - 1]
-    compare = spec.get('compare_position', True)
+    compare = plan.get('compare_position', True)
     failures = []
     lo, hi = bisect.bisect_left(walls, key), bisect.bisect_left(walls, until)
     got, at = heard[lo:hi], walls[lo:hi]
