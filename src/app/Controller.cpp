@@ -96,12 +96,12 @@ void Controller::StatusUpdate()
     FollowChange();
 }
 
-bool Controller::Hold(std::function<void()> intent)
+void Controller::Act(std::function<void()> intent)
 {
-    if (!m_change.Pending)
-        return false;
-    m_change.Held.push_back(std::move(intent));
-    return true;
+    if (m_change.Pending)
+        m_change.Held.push_back(std::move(intent));
+    else
+        intent();
 }
 
 void Controller::FollowChange()
@@ -150,24 +150,24 @@ void Controller::ReplayHeld()
 // others change the window and the list, which cannot fail.
 void Controller::ButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
-    if (Hold([=, this] { ButtonsPressed(button, shift, xTwips, widthTwips); }))
-        return;
-    RunStep("a press on the transport buttons",
-            [&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+    Act([=, this] {
+        RunStep("a press on the transport buttons",
+                [&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
+    });
 }
 
 void Controller::MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips)
 {
-    if (Hold([=, this] { MoreButtonsPressed(button, shift, xTwips, widthTwips); }))
-        return;
-    MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips);
+    Act([=, this] {
+        MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips);
+    });
 }
 
 void Controller::RulerPressed(int button, int shift, double x)
 {
-    if (Hold([=, this] { RulerPressed(button, shift, x); }))
-        return;
-    RunStep("a press on the ruler", [&] { RulerMouseDown(m_p, button, shift, x); });
+    Act([=, this] {
+        RunStep("a press on the ruler", [&] { RulerMouseDown(m_p, button, shift, x); });
+    });
 }
 
 void Controller::Resized()
@@ -177,9 +177,9 @@ void Controller::Resized()
 
 void Controller::KeyDown(int keyCode, int shift)
 {
-    if (Hold([=, this] { KeyDown(keyCode, shift); }))
-        return;
-    RunStep("a key", [&] { tw::KeyDown(m_p, keyCode, shift); });
+    Act([=, this] {
+        RunStep("a key", [&] { tw::KeyDown(m_p, keyCode, shift); });
+    });
 }
 
 void Controller::CaptionBoxFocusChanged(bool focused)
@@ -192,86 +192,86 @@ void Controller::CaptionBoxFocusChanged(bool focused)
 
 void Controller::StoreClicked()
 {
-    if (Hold([=, this] { StoreClicked(); }))
-        return;
-    StoreEntry(m_p);
+    Act([=, this] {
+        StoreEntry(m_p);
+    });
 }
 
 void Controller::PlayClicked()
 {
-    if (Hold([=, this] { PlayClicked(); }))
-        return;
-    RunStep("playing the selected entry", [&] { PlaySelectedEntry(m_p); });
+    Act([=, this] {
+        RunStep("playing the selected entry", [&] { PlaySelectedEntry(m_p); });
+    });
 }
 
 void Controller::DeleteClicked()
 {
-    if (Hold([=, this] { DeleteClicked(); }))
-        return;
-    DeleteEntry(m_p);
+    Act([=, this] {
+        DeleteEntry(m_p);
+    });
 }
 
 void Controller::ClearClicked()
 {
-    if (Hold([=, this] { ClearClicked(); }))
-        return;
-    ClearEntries(m_p);
+    Act([=, this] {
+        ClearEntries(m_p);
+    });
 }
 
 void Controller::FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips)
 {
-    if (Hold([=, this] { FreeSurfaceMouseUp(button, shift, xTwips, yTwips); }))
-        return;
-    WindowMouseUp(m_p, button, shift, xTwips, yTwips);
+    Act([=, this] {
+        WindowMouseUp(m_p, button, shift, xTwips, yTwips);
+    });
 }
 
 void Controller::MenuTOC()
 {
-    if (Hold([=, this] { MenuTOC(); }))
-        return;
-    CopyTOC(m_p);
+    Act([=, this] {
+        CopyTOC(m_p);
+    });
 }
 
 void Controller::MenuEDL()
 {
-    if (Hold([=, this] { MenuEDL(); }))
-        return;
-    CopyEDL(m_p);
+    Act([=, this] {
+        CopyEDL(m_p);
+    });
 }
 
 void Controller::MenuOnTop()
 {
-    if (Hold([=, this] { MenuOnTop(); }))
-        return;
-    ToggleStayOnTop(m_p);
+    Act([=, this] {
+        ToggleStayOnTop(m_p);
+    });
 }
 
 void Controller::MenuExportLabels()
 {
-    if (Hold([=, this] { MenuExportLabels(); }))
-        return;
-    ExportEditList(m_p);
+    Act([=, this] {
+        ExportEditList(m_p);
+    });
 }
 
 void Controller::MenuImportLabels()
 {
-    if (Hold([=, this] { MenuImportLabels(); }))
-        return;
-    ImportEditList(m_p);
+    Act([=, this] {
+        ImportEditList(m_p);
+    });
 }
 
 void Controller::MenuSpeed(int percent)
 {
-    if (Hold([=, this] { MenuSpeed(percent); }))
-        return;
-    ChangeSpeed(m_p, percent);
+    Act([=, this] {
+        ChangeSpeed(m_p, percent);
+    });
 }
 
 void Controller::VolumeWheel(int notches)
 {
-    if (Hold([=, this] { VolumeWheel(notches); }))
-        return;
-    StepVolume(m_p, notches);
+    Act([=, this] {
+        StepVolume(m_p, notches);
+    });
 }
 
 void Controller::DiscDropped(const QString& path)

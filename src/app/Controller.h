@@ -73,8 +73,8 @@ public Q_SLOTS:
 private:
     // While a disc change is under way the list belongs to no disc and the marks to the one that
     // left: what the user presses then waits, in order, and acts on the new disc once it is read.
-    // Returns true when intent was held.
-    bool Hold(std::function<void()> intent);
+    // Runs intent now, or holds it for the new disc while one is being read.
+    void Act(std::function<void()> intent);
     void ChangeTo(const QString& path);
     void FollowChange();
     void ReplayHeld();
