@@ -136,6 +136,21 @@ void PlayFrom(Player& p, double t)
     p.S.CaptionSuffix.clear();
 }
 
+void StopAtTrackStart(Player& p, int track)
+{
+    const TimeMs start = p.S.Toc.TrackStart(track);
+    if (p.CD.Mode() == ModePlaying)
+        p.CD.Command(u"Pause");
+    // A seek with no Play after it leaves the drive standing, stopped, at the track's start:
+    // the marks span from there to the end of the disc, as on a disc just read.
+    p.CD.SetTo(start);
+    p.CD.Command(u"Seek");
+    SetStartMark(p, start);
+    SetEndMark(p, p.S.Toc.DiscLength);
+    p.S.Looping = false;
+    p.S.CaptionSuffix.clear();
+}
+
 void PausePlayback(Player& p)
 {
     SetEndMark(p, p.CD.Position());

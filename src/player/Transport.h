@@ -37,6 +37,9 @@ void Eject(Player& p);
 
 void PlayFrom(Player& p, double t);
 void PausePlayback(Player& p);
+// Stops at the start of track (the desktop's Stop, which has no button): the
+// drive stands stopped there, the marks from there to the disc's end, no loop.
+void StopAtTrackStart(Player& p, int track);
 void EnterTrackDigit(Player& p, int digit);
 
 // The help document: tonewell.html beside the program, or ../share/tonewell/ when installed.

@@ -1,7 +1,6 @@
 #include "app/desktop/MediaControl.h"
 
 #include "device/CdDevice.h"
-#include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Speed.h"
 #include "player/Transport.h"
@@ -46,20 +45,7 @@ void MediaControl::Stop()
 {
     if (!CanControl() || State() == PlaybackState::Stopped)
         return;
-    RunStep("Stop from the desktop", [&] {
-        const TrackTable& toc = m_p.S.Toc;
-        const TimeMs start = toc.TrackStart(CurrentPlace().Track);
-        if (State() == PlaybackState::Playing)
-            m_p.CD.Command(u"Pause");
-        // A seek with no Play after it leaves the drive standing, stopped, at the track's start:
-        // the marks span from there to the end of the disc, as on a disc just read.
-        m_p.CD.SetTo(start);
-        m_p.CD.Command(u"Seek");
-        SetStartMark(m_p, start);
-        SetEndMark(m_p, toc.DiscLength);
-        m_p.S.Looping = false;
-        m_p.S.CaptionSuffix.clear();
-    });
+    RunStep("Stop from the desktop", [&] { StopAtTrackStart(m_p, CurrentPlace().Track); });
 }
 
 void MediaControl::Next()
