@@ -1,5 +1,7 @@
 #include "forms/gui/DesignPalette.h"
 
+#include <QFontDatabase>
+
 namespace tw {
 
 // The design's colours, every role of them: the grey of the window and of the picture strips,
@@ -34,6 +36,13 @@ QPalette DesignPalette()
         p.setColor(QPalette::Disabled, role, DesignDarkGrey);
     p.setColor(QPalette::Disabled, QPalette::Highlight, DesignDarkGrey);
     return p;
+}
+
+QFont DesignFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(8.25);
+    return font;
 }
 
 } // namespace tw

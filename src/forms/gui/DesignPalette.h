@@ -1,8 +1,9 @@
 #pragma once
-// The design's colours: the greys the window, its sunken frames and the picture strips are drawn
-// in, and the palette every control of the main window takes, whatever the desktop's theme.
+// The design's colours and font: the greys the window, its sunken frames and the picture strips are drawn
+// in, and the palette and font every control of the main window takes, whatever the desktop's theme.
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 
 namespace tw {
@@ -13,5 +14,7 @@ inline const QColor DesignEtchLight(0xE0, 0xE0, 0xE0); // the light half of the 
 
 // The colours the window and all its controls are drawn in, whatever the desktop's theme.
 QPalette DesignPalette();
+// The window's font: the desktop's general font at the design's 8.25 points.
+QFont DesignFont();
 
 } // namespace tw

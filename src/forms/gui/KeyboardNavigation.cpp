@@ -7,13 +7,24 @@
 #include <QPushButton>
 
 #include "forms/gui/ButtonStrip.h"
+#include "forms/gui/EditListView.h"
+#include "timeline/gui/RulerWidget.h"
 #include "input/KeyCodes.h"
 
 namespace tw {
 
-KeyboardNavigation::KeyboardNavigation(const Controls& controls)
-    : QObject(controls.window), m_controls(controls)
+KeyboardNavigation::KeyboardNavigation(QWidget* window, const WindowControls& controls)
+    : QObject(window), m_window(window), m_controls(controls)
 {
+    // The strips come after the ruler, left to right as they stand; the design's order goes on
+    // from there.
+    const WindowControls& c = controls;
+    QWidget* previous = c.ruler;
+    for (QWidget* next : std::initializer_list<QWidget*>{c.moreButtons, c.buttons, c.captionBox, c.list,
+                                                         c.butStore, c.butPlay, c.butDelete, c.butClear}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
     qApp->installEventFilter(this);
 }
 
@@ -27,7 +38,7 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == m_controls.window)
+        if (widget && widget->window() == m_window)
             return PreviewKey(widget, static_cast<QKeyEvent*>(event));
         break;
     }
@@ -47,21 +58,11 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void KeyboardNavigation::ChainTabOrder(std::initializer_list<QWidget*> order)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* control : order) {
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
-}
-
 void KeyboardNavigation::SetDefault(DefaultButton button)
 {
     m_default = button;
-    m_controls.play->setDefault(button == DefaultButton::Play);
-    m_controls.store->setDefault(button == DefaultButton::Store);
+    m_controls.butPlay->setDefault(button == DefaultButton::Play);
+    m_controls.butStore->setDefault(button == DefaultButton::Store);
 }
 
 bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
@@ -70,7 +71,7 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
     // first delivery, to the focused control (or to the window when nothing has the focus),
     // counts as the key press.
     QWidget* focused = QApplication::focusWidget();
-    if (receiver != focused && !(focused == nullptr && receiver == m_controls.window))
+    if (receiver != focused && !(focused == nullptr && receiver == m_window))
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     Q_EMIT KeyDown(VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers));
@@ -81,7 +82,7 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
         && focused != m_controls.captionBox && !qobject_cast<QAbstractButton*>(focused)
         && !qobject_cast<ButtonStrip*>(focused)) {
         if (!event->isAutoRepeat())
-            m_controls.transport->PressCell(ButtonStrip::PauseCell, ShiftState(modifiers));
+            m_controls.buttons->PressCell(ButtonStrip::PauseCell, ShiftState(modifiers));
         return true;
     }
 
@@ -89,7 +90,7 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    QPushButton* button = m_default == DefaultButton::Store ? m_controls.store : m_controls.play;
+    QPushButton* button = m_default == DefaultButton::Store ? m_controls.butStore : m_controls.butPlay;
     if (!button->isEnabled())
         return false;
     button->click();

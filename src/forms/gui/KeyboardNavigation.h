@@ -5,37 +5,21 @@
 // focus. It watches the whole application, so a key is seen before whichever control has the
 // focus.
 
-#include <initializer_list>
-
 #include <QObject>
 
+#include "forms/gui/WindowControls.h"
 #include "player/WindowPort.h"
 
 class QKeyEvent;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 
 namespace tw {
-
-class ButtonStrip;
 
 class KeyboardNavigation : public QObject {
     Q_OBJECT
 public:
-    // The controls the keys go to; all belong to window, which owns this.
-    struct Controls {
-        QWidget* window;
-        QLineEdit* captionBox;
-        ButtonStrip* transport;
-        QPushButton* store;
-        QPushButton* play;
-    };
-    explicit KeyboardNavigation(const Controls& controls);
+    // The keys go to the controls of window, which owns this; the Tab order is set here.
+    KeyboardNavigation(QWidget* window, const WindowControls& controls);
     ~KeyboardNavigation() override;
-
-    // Tab goes from each control to the next one in the list.
-    static void ChainTabOrder(std::initializer_list<QWidget*> order);
 
     DefaultButton Default() const { return m_default; }
     void SetDefault(DefaultButton button);
@@ -53,7 +37,8 @@ private:
     // here and the control is not to get it.
     bool PreviewKey(QWidget* receiver, QKeyEvent* event);
 
-    Controls m_controls;
+    QWidget* m_window;
+    WindowControls m_controls;
     DefaultButton m_default = DefaultButton::Play;
 };
 

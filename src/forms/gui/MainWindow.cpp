@@ -3,20 +3,17 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 
-#include "editlist/EditList.h"
 #include "forms/gui/AppIcon.h"
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/DesignPalette.h"
 #include "forms/gui/DesignUnits.h"
+#include "forms/gui/DraggedFile.h"
 #include "forms/gui/EditListBinding.h"
-#include "forms/gui/EditListView.h"
 #include "forms/gui/HelpWindow.h"
 #include "forms/gui/KeyboardNavigation.h"
 #include "forms/gui/MarkLabel.h"
@@ -47,10 +44,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowIcon(ApplicationIcon());
     setAttribute(Qt::WA_QuitOnClose);
 
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(8.25);
-    setFont(font);
-
+    setFont(DesignFont());
     setPalette(DesignPalette());
     setAutoFillBackground(true);
     setAcceptDrops(true);
@@ -61,12 +55,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_c = BuildWindowControls(this);
     m_menuTree = new MenuTree(this, SpeedSteps());
     m_binding = new EditListBinding(m_c.list);
-    m_keys = new KeyboardNavigation({this, m_c.captionBox, m_c.buttons, m_c.butStore, m_c.butPlay});
-    // The strips come after the ruler, left to right as they stand; the design's order goes on
-    // from there.
-    KeyboardNavigation::ChainTabOrder({m_c.ruler, m_c.moreButtons, m_c.buttons, m_c.captionBox,
-                                       m_c.list, m_c.butStore, m_c.butPlay, m_c.butDelete,
-                                       m_c.butClear});
+    m_keys = new KeyboardNavigation(this, m_c);
     ConnectControls();
     // The design client rectangle; start-up sets the real place and the compact height.
     resize(Px(7365), Px(3180));
@@ -116,9 +105,7 @@ void MainWindow::SetDefaultButton(DefaultButton button) { m_keys->SetDefault(but
 
 void MainWindow::SetEditControlsEnabled(bool enabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_c.captionBox, m_c.list, m_c.butStore,
-                                                            m_c.butPlay, m_c.butDelete, m_c.butClear})
-        control->setEnabled(enabled);
+    m_c.SetEditControlsEnabled(enabled);
 }
 
 QRect MainWindow::WindowRect() const { return m_geometry->WindowRect(); }
@@ -238,33 +225,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-namespace {
-
-// The local file a drag carries first; empty when its first item is no local file.
-QString DraggedLocalFile(const QMimeData* data)
-{
-    const QList<QUrl> urls = data->urls();
-    return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
-}
-
-} // namespace
-
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DraggedLocalFile(event->mimeData()).isEmpty())
+    if (DraggedLocalFile(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = DraggedLocalFile(event->mimeData());
-    if (path.isEmpty())
+    const std::optional<QString> path = DraggedLocalFile(event->mimeData());
+    if (!path)
         return;
     event->acceptProposedAction();
     // What the drop leads to (a save question, a message) waits until the drop has finished:
     // the program the file came from is not kept waiting on a box here.
     QMetaObject::invokeMethod(
-        this, [this, path] { Q_EMIT DiscDropped(path); }, Qt::QueuedConnection);
+        this, [this, path = *path] { Q_EMIT DiscDropped(path); }, Qt::QueuedConnection);
 }
 
 } // namespace tw

@@ -76,4 +76,11 @@ WindowControls BuildWindowControls(QWidget* window)
     return c;
 }
 
+void WindowControls::SetEditControlsEnabled(bool enabled) const
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{captionBox, list, butStore, butPlay,
+                                                            butDelete, butClear})
+        control->setEnabled(enabled);
+}
+
 } // namespace tw

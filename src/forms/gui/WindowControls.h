@@ -25,6 +25,9 @@ struct WindowControls {
     QPushButton* butPlay = nullptr;
     QPushButton* butDelete = nullptr;
     QPushButton* butClear = nullptr;
+
+    // The caption box, the list and its four buttons, which only a disc makes of use.
+    void SetEditControlsEnabled(bool enabled) const;
 };
 
 // Makes the controls in window. The edit controls start disabled; Play is the default button.
