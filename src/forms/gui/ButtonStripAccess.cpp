@@ -12,8 +12,7 @@ namespace tw {
 
 namespace {
 
-// What assistive tools see of a strip: a tool bar of push buttons, one per cell, each with its
-// name, its place on the screen and a press action.
+// One cell of a strip, as a push button.
 class StripCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     StripCellAccessible(ButtonStrip* strip, int cell) : m_strip(strip), m_cell(cell) { }
@@ -71,6 +70,7 @@ private:
     int m_cell;
 };
 
+// The strip itself, as the tool bar that holds its cells.
 class StripAccessible : public QAccessibleWidget {
 public:
     explicit StripAccessible(ButtonStrip* strip) : QAccessibleWidget(strip, QAccessible::ToolBar)

@@ -1,6 +1,7 @@
 #pragma once
-// The design's colours and font: the greys the window, its sunken frames and the picture strips are drawn
-// in, and the palette and font every control of the main window takes, whatever the desktop's theme.
+// The design's colours and font: the greys the window, its sunken frames and the picture strips
+// are drawn in, and the palette and font every control of the main window takes, whatever the
+// desktop's theme.
 
 #include <QColor>
 #include <QFont>

@@ -8,8 +8,8 @@
 
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/EditListView.h"
-#include "timeline/gui/RulerWidget.h"
 #include "input/KeyCodes.h"
+#include "timeline/gui/RulerWidget.h"
 
 namespace tw {
 
@@ -19,9 +19,10 @@ KeyboardNavigation::KeyboardNavigation(QWidget* window, const WindowControls& co
     // The strips come after the ruler, left to right as they stand; the design's order goes on
     // from there.
     const WindowControls& c = controls;
+    const std::initializer_list<QWidget*> order{c.moreButtons, c.buttons, c.captionBox, c.list,
+                                                c.butStore,    c.butPlay, c.butDelete,  c.butClear};
     QWidget* previous = c.ruler;
-    for (QWidget* next : std::initializer_list<QWidget*>{c.moreButtons, c.buttons, c.captionBox, c.list,
-                                                         c.butStore, c.butPlay, c.butDelete, c.butClear}) {
+    for (QWidget* next : order) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }

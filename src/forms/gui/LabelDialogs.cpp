@@ -26,8 +26,8 @@ QString LabelDialogs::Remember(const QString& path)
 
 QString LabelDialogs::AskFileToSave(const QString& title, const QString& suggestedName)
 {
-    return Remember(QFileDialog::getSaveFileName(m_parent, title, QDir(Folder()).filePath(suggestedName),
-                                                 LabelFileFilter));
+    const QString start = QDir(Folder()).filePath(suggestedName);
+    return Remember(QFileDialog::getSaveFileName(m_parent, title, start, LabelFileFilter));
 }
 
 QString LabelDialogs::AskFileToOpen(const QString& title)

@@ -52,10 +52,10 @@ MainWindow::MainWindow(QWidget* parent)
     m_geometry = new WindowGeometry(this);
     connect(m_geometry, &WindowGeometry::NormalPutBack, this, &MainWindow::Resized);
 
-    m_c = BuildWindowControls(this);
+    m_ui = BuildWindowControls(this);
     m_menuTree = new MenuTree(this, SpeedSteps());
-    m_binding = new EditListBinding(m_c.list);
-    m_keys = new KeyboardNavigation(this, m_c);
+    m_binding = new EditListBinding(m_ui.list);
+    m_keys = new KeyboardNavigation(this, m_ui);
     ConnectControls();
     // The design client rectangle; start-up sets the real place and the compact height.
     resize(Px(7365), Px(3180));
@@ -69,19 +69,19 @@ MainWindow::~MainWindow()
 
 void MainWindow::ConnectControls()
 {
-    connect(m_c.ruler, &RulerWidget::RulerPressed, this, &MainWindow::RulerPressed);
-    connect(m_c.moreButtons, &ButtonStrip::Pressed, this, &MainWindow::MoreButtonsPressed);
-    connect(m_c.buttons, &ButtonStrip::Pressed, this, &MainWindow::ButtonsPressed);
+    connect(m_ui.ruler, &RulerWidget::RulerPressed, this, &MainWindow::RulerPressed);
+    connect(m_ui.moreButtons, &ButtonStrip::Pressed, this, &MainWindow::MoreButtonsPressed);
+    connect(m_ui.buttons, &ButtonStrip::Pressed, this, &MainWindow::ButtonsPressed);
     connect(m_binding, &EditListBinding::EntryDoubleClicked, this, &MainWindow::EntryDoubleClicked);
     connect(m_keys, &KeyboardNavigation::KeyDown, this, &MainWindow::KeyDown);
     connect(m_keys, &KeyboardNavigation::CaptionBoxFocusChanged, this,
             &MainWindow::CaptionBoxFocusChanged);
-    connect(new StripWheel({m_c.buttons, m_c.moreButtons}, this), &StripWheel::Turned, this,
-            &MainWindow::VolumeWheel);
-    connect(m_c.butStore, &QPushButton::clicked, this, &MainWindow::StoreClicked);
-    connect(m_c.butPlay, &QPushButton::clicked, this, &MainWindow::PlayClicked);
-    connect(m_c.butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
-    connect(m_c.butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
+    auto* wheel = new StripWheel({m_ui.buttons, m_ui.moreButtons}, this);
+    connect(wheel, &StripWheel::Turned, this, &MainWindow::VolumeWheel);
+    connect(m_ui.butStore, &QPushButton::clicked, this, &MainWindow::StoreClicked);
+    connect(m_ui.butPlay, &QPushButton::clicked, this, &MainWindow::PlayClicked);
+    connect(m_ui.butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
+    connect(m_ui.butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
     connect(m_menuTree, &MenuTree::TOCChosen, this, &MainWindow::MenuTOC);
     connect(m_menuTree, &MenuTree::EDLChosen, this, &MainWindow::MenuEDL);
     connect(m_menuTree, &MenuTree::OnTopChosen, this, &MainWindow::MenuOnTop);
@@ -90,46 +90,54 @@ void MainWindow::ConnectControls()
     connect(m_menuTree, &MenuTree::SpeedChosen, this, &MainWindow::MenuSpeed);
 }
 
+// What only passes a call on to the control, room or box that does the work.
 void MainWindow::SetEditList(EditList* list) { m_binding->SetList(list); }
-
 DefaultButton MainWindow::CurrentDefaultButton() const { return m_keys->Default(); }
 HelpWindow* MainWindow::Help() const { return m_help; }
 
 QString MainWindow::Caption() const { return windowTitle(); }
 void MainWindow::SetCaption(const QString& text) { setWindowTitle(text); }
-void MainWindow::SetMarkLabel(const QString& text) { m_c.markLabel->SetTextSoon(text); }
-QString MainWindow::CaptionBoxText() const { return m_c.captionBox->text(); }
-void MainWindow::SetCaptionBoxText(const QString& text) { m_c.captionBox->setText(text); }
-void MainWindow::FocusCaptionBox() { m_c.captionBox->setFocus(Qt::OtherFocusReason); }
+void MainWindow::SetMarkLabel(const QString& text) { m_ui.markLabel->SetTextSoon(text); }
+QString MainWindow::CaptionBoxText() const { return m_ui.captionBox->text(); }
+void MainWindow::SetCaptionBoxText(const QString& text) { m_ui.captionBox->setText(text); }
+void MainWindow::FocusCaptionBox() { m_ui.captionBox->setFocus(Qt::OtherFocusReason); }
+void MainWindow::SetEditControlsEnabled(bool enabled) { m_ui.SetEditControlsEnabled(enabled); }
 void MainWindow::SetDefaultButton(DefaultButton button) { m_keys->SetDefault(button); }
-
-void MainWindow::SetEditControlsEnabled(bool enabled)
-{
-    m_c.SetEditControlsEnabled(enabled);
-}
 
 QRect MainWindow::WindowRect() const { return m_geometry->WindowRect(); }
 void MainWindow::SetWindowRect(const QRect& twips) { m_geometry->SetWindowRect(twips); }
 void MainWindow::SetWindowSize(const QSize& twips) { m_geometry->SetWindowSize(twips); }
 QSize MainWindow::ScreenSize() const { return WindowGeometry::ScreenSize(); }
 bool MainWindow::IsMinimised() const { return isMinimized(); }
+void MainWindow::ShowWindow() { show(); }
+void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void MainWindow::DrawRulerBackground(const RulerBackground& bg) { m_ui.ruler->DrawBackground(bg); }
+void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_ui.ruler->DrawOverlay(overlay); }
+
+void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
+void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetLabelCommandsEnabled(enabled); }
+void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
+bool MainWindow::OnTopChecked() const { return m_menuTree->OnTopChecked(); }
+void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetOnTopChecked(checked); }
+void MainWindow::SetStayOnTop(bool onTop) { ApplyStayOnTop(this, onTop); }
+void MainWindow::SetClipboardText(const QString& text) { PlaceOnClipboard(text); }
+void MainWindow::SetBusyCursor(bool busy) { m_busyCursor.Set(busy); }
+
+QString MainWindow::AskFileToSave(const QString& title, const QString& suggestedName)
+{
+    return m_labelDialogs.AskFileToSave(title, suggestedName);
+}
+
+QString MainWindow::AskFileToOpen(const QString& title) { return m_labelDialogs.AskFileToOpen(title); }
 
 void MainWindow::ApplyLayout(const WindowLayout& layout)
 {
     m_frameWidthPx = Px(layout.RulerWidth);
-    m_c.ruler->setFixedWidth(m_frameWidthPx);
-    m_c.buttons->move(Px(layout.ButtonsLeft), m_c.buttons->y());
+    m_ui.ruler->setFixedWidth(m_frameWidthPx);
+    m_ui.buttons->move(Px(layout.ButtonsLeft), m_ui.buttons->y());
     update();
 }
-
-void MainWindow::ShowWindow() { show(); }
-void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
-void MainWindow::DrawRulerBackground(const RulerBackground& background)
-{
-    m_c.ruler->DrawBackground(background);
-}
-
-void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_c.ruler->DrawOverlay(overlay); }
 
 bool MainWindow::AskYesNo(const QString& title, const QString& question)
 {
@@ -146,27 +154,6 @@ void MainWindow::ShowMessage(const QString& title, const QString& text)
 {
     QMessageBox::information(this, title, text);
 }
-
-QString MainWindow::AskFileToSave(const QString& title, const QString& suggestedName)
-{
-    return m_labelDialogs.AskFileToSave(title, suggestedName);
-}
-
-QString MainWindow::AskFileToOpen(const QString& title) { return m_labelDialogs.AskFileToOpen(title); }
-
-void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
-void MainWindow::SetLabelCommandsEnabled(bool enabled)
-{
-    m_menuTree->SetLabelCommandsEnabled(enabled);
-}
-
-void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
-bool MainWindow::OnTopChecked() const { return m_menuTree->OnTopChecked(); }
-void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetOnTopChecked(checked); }
-void MainWindow::SetStayOnTop(bool onTop) { ApplyStayOnTop(this, onTop); }
-void MainWindow::SetClipboardText(const QString& text) { PlaceOnClipboard(text); }
-
-void MainWindow::SetBusyCursor(bool busy) { m_busyCursor.Set(busy); }
 
 void MainWindow::OpenHelp(const QString& path)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // The main window `ToneWell` and its controls at their design places: the ruler, the two picture
 // strips, the etched rule and the edit-list area. It is the core's window port and turns the
-// user's events into intent signals; what happens on each is the core's to decide.
+// user's events into intent signals; what happens on each is the core's to decide. It owns the
+// controls and connects them; its geometry in twips, its keyboard, its label-file dialogs and
+// its mark label each have a class of their own, which the window passes calls on to.
 
 #include <QPointer>
 #include <QWidget>
@@ -112,7 +114,7 @@ protected:
 private:
     void ConnectControls();
 
-    WindowControls m_c;
+    WindowControls m_ui; // the controls, at their design places
     MenuTree* m_menuTree = nullptr;
     WindowGeometry* m_geometry = nullptr;
     KeyboardNavigation* m_keys = nullptr;

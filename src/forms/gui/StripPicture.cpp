@@ -150,7 +150,8 @@ void PaintCaption(QPainter& p, const QString& text, int left, int right, int hei
 {
     p.setPen(DesignDarkGrey);
     p.setFont(CaptionFont());
-    p.drawText(QRectF(left, StripFaceHeight, right - left, height - StripFaceHeight), Qt::AlignCenter, text);
+    p.drawText(QRectF(left, StripFaceHeight, right - left, height - StripFaceHeight), Qt::AlignCenter,
+               text);
 }
 
 // One caption for the two skip buttons, with bracket strokes out to both cells' edges.
