@@ -1,11 +1,12 @@
 // Times storing, saving and loading long edit lists, to show that a save and a load grow with
 // the number of entries and no faster. Not a test: it prints medians of a few runs.
 //
-// Build (links the core library and the core test support):
+// Build (links the player library, the simulated device and the core test support):
 //   add_executable(bench_editlist tests/bench/bench_editlist.cpp
 //                  tests/core/support/PlayerFixture.cpp)
-//   target_include_directories(bench_editlist PRIVATE tests/core)
-//   target_link_libraries(bench_editlist PRIVATE tonewell_core tonewell_warnings)
+//   target_include_directories(bench_editlist PRIVATE tests/core/support)
+//   target_link_libraries(bench_editlist PRIVATE tonewell_player tonewell_test_support
+//                         tonewell_warnings)
 
 #include "PlayerFixture.h"
 

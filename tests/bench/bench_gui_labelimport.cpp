@@ -7,7 +7,7 @@
 
 #include "app/Controller.h"
 #include "app/gui/Wiring.h"
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "player/LabelFiles.h"

@@ -26,9 +26,9 @@ int FloorOf(const QString& folder)
     if (folder.split(u'/').contains(u"gui"_s))
         return 4;
     static const QList<std::pair<QString, int>> floors = {
-        {u"types"_s, 1},    {u"device"_s, 1},   {u"device/discs"_s, 2}, {u"settings"_s, 2},
-        {u"timeline"_s, 2}, {u"editlist"_s, 2}, {u"menu"_s, 2},         {u"input"_s, 2},
-        {u"player"_s, 3},   {u"app"_s, 4},      {u"forms"_s, 4},
+        {u"types"_s, 1},    {u"device"_s, 1},   {u"files"_s, 1},        {u"device/discs"_s, 2},
+        {u"settings"_s, 2}, {u"timeline"_s, 2}, {u"editlist"_s, 2},     {u"menu"_s, 2},
+        {u"input"_s, 2},    {u"player"_s, 3},   {u"app"_s, 4},          {u"forms"_s, 4},
     };
     int floor = 0;
     qsizetype longest = -1;
@@ -95,14 +95,23 @@ QStringList LayerFindings(const QString& srcRoot, const QSet<QString>& guiHeader
                     findings << u"%1: %2 below the widgets includes <%3>"_s.arg(where, folder, target);
                 continue;
             }
-            if (!QFileInfo::exists(root.filePath(target)))
-                continue; // a generated file (.moc) or one beside the includer
-            const QString targetFolder = QFileInfo(target).path();
+            // Found as the compiler finds it: beside the including file first, then from the top
+            // of the tree. The first is how "gui/Widget.h" or "../player/Player.h" would slip
+            // past the build's header trees, so it is read here.
+            const QString beside = QDir::cleanPath(QFileInfo(path).path() + u'/' + target);
+            QString found;
+            if (!beside.startsWith(u"../"_s) && QFileInfo::exists(root.filePath(beside)))
+                found = beside;
+            else if (QFileInfo::exists(root.filePath(target)))
+                found = QDir::cleanPath(target);
+            else
+                continue; // a generated file (.moc)
+            const QString targetFolder = QFileInfo(found).path();
             const int targetFloor = FloorOf(targetFolder);
             if (targetFloor > floor)
                 findings << u"%1: %2 (floor %3) includes %4 (floor %5)"_s.arg(where, folder)
                                 .arg(floor)
-                                .arg(target)
+                                .arg(found)
                                 .arg(targetFloor);
             if (targetFolder != folder)
                 folderIncludes[folder].insert(targetFolder);
@@ -174,6 +183,15 @@ void LayersTest::brokenTreesAreCaught_data()
     QTest::newRow("a pure room includes a widget header of ours")
         << u"menu/Clipboard.cpp"_s << QByteArray("#include \"forms/gui/MainWindow.h\"\n")
         << u"menu (floor 2) includes forms/gui/MainWindow.h (floor 4)"_s;
+    QTest::newRow("a pure room reaches up by a path from its own folder")
+        << u"timeline/Ruler.cpp"_s << QByteArray("#include \"../player/Player.h\"\n")
+        << u"timeline (floor 2) includes player/Player.h (floor 3)"_s;
+    QTest::newRow("a pure room reaches its own widgets beside it")
+        << u"timeline/Ruler.cpp"_s << QByteArray("#include \"gui/RulerWidget.h\"\n")
+        << u"timeline (floor 2) includes timeline/gui/RulerWidget.h (floor 4)"_s;
+    QTest::newRow("the file work reaches up into the rules")
+        << u"files/FileWork.cpp"_s << QByteArray("#include \"settings/ProfileFormat.h\"\n")
+        << u"files (floor 1) includes settings/ProfileFormat.h (floor 2)"_s;
     QTest::newRow("the core includes a Qt widget header")
         << u"player/Popup.cpp"_s << QByteArray("#include <QMenu>\n")
         << u"player below the widgets includes <QMenu>"_s;
@@ -207,6 +225,7 @@ void LayersTest::brokenTreesAreCaught()
     WriteFile(root + u"/timeline/TimeText.cpp"_s, "#include \"settings/ProfileFormat.h\"\n");
     WriteFile(root + u"/player/Player.h"_s, "#pragma once\n#include \"timeline/TimeText.h\"\n");
     WriteFile(root + u"/app/Controller.h"_s, "#pragma once\n#include \"player/Player.h\"\n");
+    WriteFile(root + u"/timeline/gui/RulerWidget.h"_s, "#pragma once\n#include <QWidget>\n");
     WriteFile(root + u"/forms/gui/MainWindow.h"_s, "#pragma once\n#include <QWidget>\n");
     WriteFile(root + u"/app/gui/Wiring.h"_s, "#pragma once\n#include \"forms/gui/MainWindow.h\"\n");
     WriteFile(root + u"/app/gui/Wiring.cpp"_s, "#include \"app/Controller.h\"\n");

@@ -6,7 +6,7 @@
 //
 // The child is this test program run again with --save-loop PATH.
 
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "player/Keeping.h"

@@ -4,7 +4,7 @@
 // again. Also the settings format's reading of names and values that begin with a byte-order
 // mark, which a save once lost.
 
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "player/Keeping.h"

@@ -2,7 +2,7 @@
 // plays over and over and the ruler's zoom is toggled. The player's memory must not grow: the
 // resident size after the hour is compared with the size after a warm-up.
 
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "player/Disc.h"
 #include "player/Editing.h"

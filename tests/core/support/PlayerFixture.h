@@ -4,7 +4,7 @@
 
 #include "FakeWindow.h"
 
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "player/Player.h"
 #include "settings/SettingsFile.h"

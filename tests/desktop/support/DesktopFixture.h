@@ -5,7 +5,7 @@
 #include "core/support/FakeWindow.h"
 
 #include "app/desktop/MprisService.h"
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 #include "editlist/EditList.h"
 #include "player/Player.h"
 #include "settings/SettingsFile.h"

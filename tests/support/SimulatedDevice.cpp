@@ -1,4 +1,4 @@
-#include "device/SimulatedDevice.h"
+#include "SimulatedDevice.h"
 
 #include "device/DriveRules.h"
 
