@@ -26,7 +26,7 @@ int FloorOf(const QString& folder)
     if (folder.split(u'/').contains(u"gui"_s))
         return 4;
     static const QList<std::pair<QString, int>> floors = {
-        {u"types"_s, 1},    {u"device"_s, 1},   {u"device/discs"_s, 2}, {u"settings"_s, 2},
+        {u"types"_s, 1},    {u"files"_s, 1},    {u"device"_s, 1},   {u"device/discs"_s, 2}, {u"settings"_s, 2},
         {u"timeline"_s, 2}, {u"editlist"_s, 2}, {u"menu"_s, 2},         {u"input"_s, 2},
         {u"player"_s, 3},   {u"app"_s, 4},      {u"forms"_s, 4},
     };
