@@ -13,8 +13,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
-
 namespace tw {
 
 struct SettingKey {
@@ -34,9 +32,5 @@ inline constexpr SettingKey VolumeKey{u"Sound", u"Volume"};
 // The sections of a kept list's file; each holds a list as a disc's section does.
 inline constexpr QStringView KeptListSection = u"List";
 inline constexpr QStringView KeptStoredSection = u"Stored";
-
-// The single keys above, in the order the window's are written.
-inline constexpr std::array<SettingKey, 5> SingleSettingKeys{WindowLeftKey, WindowTopKey, WindowWidthKey,
-                                                             WindowHeightKey, VolumeKey};
 
 } // namespace tw
