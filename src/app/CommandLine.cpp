@@ -64,12 +64,12 @@ QStringList UnknownOptions(const QStringList& arguments)
     return unknown;
 }
 
-Arguments Refuse(const QString& argument, const QString& why = {})
+Arguments Refuse(const QString& argument, std::optional<Failure> why = std::nullopt)
 {
     Arguments a;
     a.Ask = Arguments::Request::Refused;
     a.Refused = argument;
-    a.Why = why;
+    a.Why = std::move(why);
     return a;
 }
 
@@ -105,8 +105,10 @@ Arguments ParseArguments(const QStringList& arguments)
     if (!understood) {
         // A label option without its FILE is no unknown word: say what it misses.
         const QStringList unknown = UnknownOptions(arguments);
+        if (unknown.isEmpty() && !parser.errorText().isEmpty())
+            return Refuse(arguments.value(arguments.size() - 1), Failure(parser.errorText()));
         if (unknown.isEmpty())
-            return Refuse(arguments.value(arguments.size() - 1), parser.errorText());
+            return Refuse(arguments.value(arguments.size() - 1));
         return Refuse(unknown.value(0));
     }
     const QStringList discs = parser.positionalArguments();
@@ -117,20 +119,20 @@ Arguments ParseArguments(const QStringList& arguments)
     const bool exporting = parser.isSet(exportLabels);
     const bool importing = parser.isSet(importLabels);
     if (exporting && importing)
-        return Refuse(u"--import-labels"_s, u"--export-labels and --import-labels cannot go together"_s);
+        return Refuse(u"--import-labels"_s, Failure(u"--export-labels and --import-labels cannot go together"_s));
     if (parser.isSet(force) && !exporting)
-        return Refuse(u"--force"_s, u"--force goes with --export-labels only"_s);
+        return Refuse(u"--force"_s, Failure(u"--force goes with --export-labels only"_s));
     if (exporting || importing) {
         const QString option = exporting ? u"--export-labels"_s : u"--import-labels"_s;
         a.Ask = exporting ? Arguments::Request::ExportLabels : Arguments::Request::ImportLabels;
         a.LabelsFile = parser.value(exporting ? exportLabels : importLabels);
         a.Force = parser.isSet(force);
         if (parser.values(exporting ? exportLabels : importLabels).size() > 1)
-            return Refuse(option, option + u" takes one FILE"_s);
+            return Refuse(option, Failure(option + u" takes one FILE"_s));
         if (a.LabelsFile.isEmpty())
-            return Refuse(option, option + u" needs a FILE"_s);
+            return Refuse(option, Failure(option + u" needs a FILE"_s));
         if (a.Disc.isEmpty())
-            return Refuse(option, option + u" needs a DISC"_s);
+            return Refuse(option, Failure(option + u" needs a DISC"_s));
     }
     return a;
 }
@@ -139,7 +141,7 @@ Arguments ParseArgumentsEarly(const QStringList& arguments)
 {
     const Arguments a = ParseArguments(arguments);
     // The label commands open no window, so nothing of the window system's is taken out.
-    if (a.Ask != Arguments::Request::Refused || !a.Why.isEmpty())
+    if (a.Ask != Arguments::Request::Refused || a.Why)
         return a;
     const QStringList unknown = UnknownOptions(arguments);
     for (const QString& option : unknown) {
@@ -159,8 +161,8 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
     case Arguments::Request::Version:
         return ArgumentsAnswer{0, u"tonewell "_s + QLatin1StringView(TONEWELL_VERSION) + u'\n', {}};
     case Arguments::Request::Refused:
-        if (!arguments.Why.isEmpty())
-            return ArgumentsAnswer{2, {}, u"tonewell: %1\nTry 'tonewell --help'.\n"_s.arg(arguments.Why)};
+        if (arguments.Why)
+            return ArgumentsAnswer{2, {}, u"tonewell: %1\nTry 'tonewell --help'.\n"_s.arg(arguments.Why->Why())};
         return ArgumentsAnswer{
             2, {}, u"tonewell: unexpected argument '%1'\nTry 'tonewell --help'.\n"_s.arg(arguments.Refused)};
     case Arguments::Request::Run:

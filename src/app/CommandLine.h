@@ -5,6 +5,8 @@
 // application has taken out the window system's own options (-style fusion, -platform xcb,
 // -reverse), the rest is read again and decides.
 
+#include "types/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,7 @@ struct Arguments {
     Request Ask = Request::Run;
     QString Disc;       // DISC as given; empty without one
     QString Refused;    // as typed
-    QString Why;        // with Refused: what is wrong, when it is more than an unexpected word
+    std::optional<Failure> Why; // with Refused: what is wrong, when it is more than an unexpected word
     QString LabelsFile; // ExportLabels, ImportLabels: the label file as given
     bool Force = false; // ExportLabels: replace LabelsFile when it exists
 };

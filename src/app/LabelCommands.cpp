@@ -6,6 +6,7 @@
 #include "editlist/EditList.h"
 #include "editlist/Labels.h"
 #include "editlist/StoredList.h"
+#include "files/FileKind.h"
 #include "player/LabelFiles.h"
 #include "settings/SettingsFile.h"
 #include "types/DiscId.h"
@@ -26,34 +27,39 @@ QString Counted(qsizetype n, const QString& one, const QString& many)
     return QString::number(n) + u' ' + (n == 1 ? one : many);
 }
 
-CommandOutcome Failed(const QString& why)
+CommandOutcome Failed(const Failure& failure)
 {
-    return {1, {}, u"tonewell: "_s + why + u'\n'};
+    return {1, {}, u"tonewell: "_s + failure.Why() + u'\n'};
 }
 
 // Opens the device and waits for its disc; the table, or why there is none.
-std::optional<DeviceTable> WaitForDisc(CdDevice& cd, const QString& disc, int waitMs, QString& why)
+Result<DeviceTable> WaitForDiscTable(CdDevice& cd, const QString& disc, int waitMs)
 {
     QDeadlineTimer deadline(waitMs);
     cd.SetUpdateInterval(100);
     while (cd.Mode() == ModeNotOpen || cd.Mode() == ModeOpen) {
         if (cd.Mode() == ModeNotOpen)
             cd.Command(u"Open");
-        if (!cd.LastError().isEmpty()) {
-            why = disc + u": "_s + cd.LastError();
-            return std::nullopt;
-        }
-        if (deadline.hasExpired()) {
-            why = cd.Mode() == ModeNotOpen ? u"the CD device did not open"_s : u"there is no disc in "_s + disc;
-            return std::nullopt;
-        }
+        if (!cd.LastError().isEmpty())
+            return Failure(cd.LastError()).About(disc);
+        if (deadline.hasExpired())
+            return Failure(cd.Mode() == ModeNotOpen ? u"the CD device did not open"_s : u"there is no disc in "_s + disc);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
-    const std::optional<DeviceTable> table = ReadDeviceTable(cd);
+    std::optional<DeviceTable> table = ReadDeviceTable(cd);
     if (!table)
-        why = disc + u" holds no audio tracks the program can play"_s;
-    return table;
+        return Failure(disc + u" holds no audio tracks the program can play"_s);
+    return std::move(*table);
+}
+
+Result<DeviceTable> WaitForDisc(CdDevice& cd, const QString& disc, int waitMs)
+{
+    try {
+        return WaitForDiscTable(cd, disc, waitMs);
+    } catch (const DeviceError& e) {
+        return Failure(QString::fromUtf8(e.what())).About(disc);
+    }
 }
 
 } // namespace
@@ -67,53 +73,49 @@ CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, Setting
     QByteArray labels;
     if (exporting) {
         // Not even --force makes a device or a FIFO a file of labels.
-        if (const QString why = LabelFileTargetProblem(path); !why.isEmpty())
-            return Failed(path + u": "_s + why);
+        if (const Result<> target = RegularFileOrNewName(path); !target)
+            return Failed(target.Fault().About(path));
         if (QFileInfo::exists(path) && !arguments.Force)
-            return Failed(path + u" exists; add --force to replace it"_s);
-    } else if (const QString why = ReadLabelFile(path, labels); !why.isEmpty()) {
-        return Failed(path + u": "_s + why);
+            return Failed(Failure(path + u" exists; add --force to replace it"_s));
+    } else if (Result<QByteArray> read = ReadLabelFile(path); !read) {
+        return Failed(read.Fault().About(path));
+    } else {
+        labels = read.Take();
     }
 
-    QString why;
-    std::optional<DeviceTable> table;
-    try {
-        table = WaitForDisc(cd, arguments.Disc, discWaitMs, why);
-    } catch (const DeviceError& e) {
-        why = arguments.Disc + u": "_s + QString::fromUtf8(e.what());
-    }
+    const Result<DeviceTable> table = WaitForDisc(cd, arguments.Disc, discWaitMs);
     if (!table)
-        return Failed(why);
+        return Failed(table.Fault());
     const TrackTable toc = TrackTableOf(*table);
     const QString discId = DiscIdOf(table->Length, TrackSum(table->Starts));
 
     // A settings file that cannot be read shows every list empty: an export would write an
     // empty file (over the user's, with --force) and an import could not be saved.
-    if (const QString unreadable = settings.ReadError(); !unreadable.isEmpty())
-        return Failed(unreadable + (exporting ? u"; nothing was written"_s : u"; nothing was added"_s));
+    if (const Result<> readable = settings.Readable(); !readable)
+        return Failed(Failure(readable.Why() + (exporting ? u"; nothing was written"_s : u"; nothing was added"_s)));
 
     if (exporting) {
         const QStringList entries = ReadStoredList(settings, discId);
-        if (const QString failed = WriteLabelFile(path, LabelsFromEntries(toc, entries)); !failed.isEmpty())
-            return Failed(path + u": "_s + failed);
+        if (const Result<> written = WriteLabelFile(path, LabelsFromEntries(toc, entries)); !written)
+            return Failed(written.Fault().About(path));
         return {0, Counted(entries.size(), u"entry"_s, u"entries"_s) + u" written to "_s + path + u'\n', {}};
     }
 
-    const LabelsRead read = EntriesFromLabels(toc, labels);
-    if (read.ErrorLine != 0)
-        return Failed(path + u": "_s + LabelsErrorText(read.ErrorLine, read.Error) + u"; nothing was added"_s);
+    const Result<LabelsRead> read = EntriesFromLabels(toc, labels);
+    if (!read)
+        return Failed(Failure(read.Why() + u"; nothing was added"_s).About(path));
     LabelsImported imported;
-    const bool saved = settings.Update([&] {
+    const Result<> saved = settings.Update([&] {
         // What is on disk now, under the lock: entries stored since are kept, never replaced.
         EditList list;
         for (const QString& entry : ReadStoredList(settings, discId))
             list.Add(entry);
-        imported = AddLabelsToList(list, read);
+        imported = AddLabelsToList(list, *read);
         if (imported.Added > 0)
             WriteStoredList(settings, discId, list.Items());
     });
     if (!saved)
-        return Failed(settings.LastError() + u"; nothing was added"_s);
+        return Failed(Failure(saved.Why() + u"; nothing was added"_s));
     return {0, ImportedCountsText(imported) + u'\n', {}};
 }
 

@@ -79,7 +79,7 @@ QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries)
     return out.toUtf8();
 }
 
-LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
+Result<LabelsRead> EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
 {
     LabelsRead result;
     QByteArrayView bytes = file;
@@ -87,11 +87,8 @@ LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file)
         bytes = bytes.sliced(3);
     const QString text = QString::fromUtf8(bytes);
 
-    const auto fail = [&result](int line, const QString& why) {
-        result = LabelsRead{};
-        result.ErrorLine = line;
-        result.Error = why;
-        return result;
+    const auto fail = [](int line, const QString& why) {
+        return Failure(u"line %1: %2"_s.arg(line).arg(why));
     };
 
     std::vector<Label> labels;

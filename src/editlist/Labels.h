@@ -4,6 +4,7 @@
 // Times in the file count from the start of track 1, so they line up with a rip of the whole
 // disc as one file. Both directions are pure: they read the track table and change nothing.
 
+#include "types/Result.h"
 #include "types/TrackTable.h"
 
 #include <QByteArray>
@@ -25,18 +26,17 @@ struct LabelsRead {
     int Repeated = 0;  // labels whose times an earlier label of the file already gave
     int Outside = 0;   // labels that start outside the disc
     int TooShort = 0;  // labels whose entry would end where it starts, once rounded to tenths
-    int ErrorLine = 0; // the first malformed line (1-based); 0 when the file is sound
-    QString Error;     // what is wrong with that line; Entries is then empty and the counts 0
 };
 
 // A label file as entries of the disc. A region label becomes an entry from its start to its
 // end (an end past the disc's end is cut there); a point label runs to the next later label's
 // time, or to the end of the track it lies in. A label that starts before track 1 or at or past
 // the disc's end is skipped, and so is one that rounds to an entry of no length. One malformed
-// line and nothing is read. Lines end in LF, CR LF or a lone CR; accepts a UTF-8 byte-order mark,
+// line and nothing is read: the failure names the first such line and what is wrong with it
+// ("line 3: the label ends before it starts"). Lines end in LF, CR LF or a lone CR; accepts a UTF-8 byte-order mark,
 // blank lines, and the frequency lines ("\<TAB>low<TAB>high") that follow a label with a
 // frequency range. An error quotes at most MaxQuotedLength characters of a field.
 inline constexpr int MaxQuotedLength = 80;
-LabelsRead EntriesFromLabels(const TrackTable& toc, const QByteArray& file);
+Result<LabelsRead> EntriesFromLabels(const TrackTable& toc, const QByteArray& file);
 
 } // namespace tw

@@ -18,9 +18,10 @@ QStringList ReadStoredList(SettingsFile& file, const QString& section)
 
 void WriteStoredList(SettingsFile& file, const QString& section, const QStringList& entries)
 {
-    file.DeleteSettingsSection(section);
+    // Inside the caller's Update, which reports a failure for the whole section.
+    (void)file.DeleteSettingsSection(section);
     for (int i = 0; i < entries.size(); ++i)
-        file.WriteSetting(section, EntryKey(i), entries[i]);
+        (void)file.WriteSetting(section, EntryKey(i), entries[i]);
 }
 
 } // namespace tw

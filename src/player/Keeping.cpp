@@ -39,8 +39,8 @@ namespace tw {
 
 namespace {
 
-const QString ListSection = u"List"_s;
-const QString StoredSection = u"Stored"_s;
+const QString ListSection = KeptListSection.toString();
+const QString StoredSection = KeptStoredSection.toString();
 
 // The entries on disk that someone else stored since stored was read: each one neither there
 // then nor in ours (counted, as an entry may stand twice).
@@ -99,7 +99,7 @@ QString KeepInRecoveryFile(Player& p)
     if (path.isEmpty())
         return {};
     SettingsFile file(path);
-    const bool kept = file.Update([&] {
+    const Result<> kept = file.Update([&] {
         WriteStoredList(file, ListSection, p.EDL.Items());
         WriteStoredList(file, StoredSection, p.S.EDLStoredEntries);
     });
@@ -116,7 +116,7 @@ QString KeepInRecoveryFile(Player& p)
     for (const QString& e : p.EDL.Items())
         std::fprintf(stderr, "%s\n", qPrintable(e));
     return u"It could not be kept elsewhere either (%1); its entries have been written to "
-           u"standard error."_s.arg(file.LastError());
+           u"standard error."_s.arg(kept.Why());
 }
 
 // A list of this disc that an earlier save could not write, if one waits in the recovery dir.
@@ -193,7 +193,7 @@ bool AskSaveEDL(Player& p)
     // The whole section in one replacement of the file, on what the file holds now: a failure
     // leaves the file as it was.
     QStringList written;
-    const bool saved = p.Settings.Update([&] {
+    const Result<> saved = p.Settings.Update([&] {
         const QStringList added =
             StoredByOthers(p.S.EDLStoredEntries, ReadStoredList(p.Settings, section), p.EDL.Items());
         written = Merged(p.EDL.Items(), added);
@@ -209,7 +209,7 @@ bool AskSaveEDL(Player& p)
     // The user asked for this save; when it could not be written they are told so, the list
     // stays changed so that the next prompt offers it again, and a copy waits in the recovery
     // file in case the program closes now.
-    QString text = u"The Edit List could not be saved.\n\n%1"_s.arg(p.Settings.LastError());
+    QString text = u"The Edit List could not be saved.\n\n%1"_s.arg(saved.Why());
     if (const QString kept = KeepInRecoveryFile(p); !kept.isEmpty())
         text += u"\n\n"_s + kept;
     p.Window.ShowError(u"CD Player"_s, text);

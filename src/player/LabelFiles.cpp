@@ -2,46 +2,27 @@
 
 #include "editlist/EditList.h"
 #include "editlist/Labels.h"
+#include "files/FileKind.h"
+#include "files/ReadFile.h"
+#include "files/ReplaceFile.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
-#include <cerrno>
 #include <memory>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-QString ExportLabels(const Player& p, const QString& path)
+Result<> ExportLabels(const Player& p, const QString& path)
 {
     return WriteLabelFile(path, LabelsFromEntries(p.S.Toc, p.EDL.Items()));
 }
 
 namespace {
-
-// Why path is no file to read or replace: empty for a regular file (a link to one counts), and
-// for a new name when missingIsNew.
-QString NotARegularFile(const QString& path, bool missingIsNew)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) == 0)
-        return S_ISREG(info.st_mode) ? QString() : u"it is %1, not a regular file"_s.arg(KindOfFile(info.st_mode));
-    const int error = errno;
-    if (error != ENOENT)
-        return qt_error_string(error);
-    struct stat link {};
-    if (::lstat(name.constData(), &link) == 0)
-        return u"it is a link to %1, which does not exist"_s.arg(QFileInfo(path).symLinkTarget());
-    return missingIsNew ? QString() : u"there is no such file"_s;
-}
 
 QString Counted(qsizetype n, const QString& one, const QString& many)
 {
@@ -50,9 +31,9 @@ QString Counted(qsizetype n, const QString& one, const QString& many)
 
 // Why the list in the window may not go to or come from a label file: the settings file cannot
 // be read, so the list shown is not the disc's list, and nothing imported could be saved.
-QString SettingsProblem(Player& p)
+Result<> SettingsProblem(Player& p)
 {
-    return p.Settings.ReadError();
+    return p.Settings.Readable();
 }
 
 } // namespace
@@ -63,53 +44,22 @@ struct LabelImportJob {
     TrackTable Toc;
     QThread* Thread = nullptr;
     bool Finished = false; // stored or dropped
-    // Written by the thread, read once it has finished.
-    QString Error;
-    LabelsRead Read;
+    // Written by the thread, read once it has finished: the file's labels as entries, or why
+    // the file could not be read or has a malformed line.
+    Result<LabelsRead> Read = LabelsRead{};
 };
 
-QString LabelFileTargetProblem(const QString& path)
-{
-    return NotARegularFile(path, true);
-}
-
-QString WriteLabelFile(const QString& path, const QByteArray& bytes)
+Result<> WriteLabelFile(const QString& path, const QByteArray& bytes)
 {
     // A device or a FIFO is not replaced with a regular file of the same name.
-    if (const QString why = NotARegularFile(path, true); !why.isEmpty())
-        return why;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    if (Result<> target = RegularFileOrNewName(path); !target)
+        return target;
+    return ReplaceFile(path, bytes);
 }
 
-QString ReadLabelFile(const QString& path, QByteArray& bytes)
+Result<QByteArray> ReadLabelFile(const QString& path)
 {
-    if (const QString why = NotARegularFile(path, false); !why.isEmpty())
-        return why;
-    const QFileInfo info(path);
-    if (info.size() > MaxLabelFileSize)
-        return u"it is larger than %1 MiB"_s.arg(MaxLabelFileSize / (1024 * 1024));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    bytes = file.read(MaxLabelFileSize + 1);
-    if (bytes.size() > MaxLabelFileSize)
-        return u"it is larger than %1 MiB"_s.arg(MaxLabelFileSize / (1024 * 1024));
-    return {};
-}
-
-QString LabelsErrorText(int line, const QString& error)
-{
-    return u"line %1: %2"_s.arg(line).arg(error);
+    return ReadRegularFile(path, MaxLabelFileSize);
 }
 
 LabelsImported AddLabelsToList(EditList& list, const LabelsRead& read)
@@ -130,19 +80,14 @@ QString ImportedCountsText(const LabelsImported& imported)
         + QString::number(imported.TooShort) + u" too short"_s;
 }
 
-LabelsImported ImportLabels(Player& p, const QByteArray& file)
+Result<LabelsImported> ImportLabels(Player& p, const QByteArray& file)
 {
-    LabelsImported outcome;
-    if (p.S.Toc.TrackCount == 0) {
-        outcome.Error = u"there is no disc"_s;
-        return outcome;
-    }
-    const LabelsRead read = EntriesFromLabels(p.S.Toc, file);
-    if (read.ErrorLine != 0) {
-        outcome.Error = LabelsErrorText(read.ErrorLine, read.Error);
-        return outcome;
-    }
-    outcome = AddLabelsToList(p.EDL, read);
+    if (p.S.Toc.TrackCount == 0)
+        return Failure(u"there is no disc"_s);
+    const Result<LabelsRead> read = EntriesFromLabels(p.S.Toc, file);
+    if (!read)
+        return read.Fault();
+    const LabelsImported outcome = AddLabelsToList(p.EDL, *read);
     if (outcome.Added > 0)
         p.S.EDLChanged = true;
     return outcome;
@@ -155,11 +100,12 @@ void ExportEditList(Player& p)
     const QString path = p.Window.AskFileToSave(u"Export Edit List"_s, p.S.DiscId + u".txt"_s);
     if (path.isEmpty())
         return;
-    QString why = SettingsProblem(p);
-    if (why.isEmpty())
-        why = ExportLabels(p, path);
-    if (!why.isEmpty())
-        p.Window.ShowError(u"CD Player"_s, u"The Edit List could not be exported to %1: %2"_s.arg(path, why));
+    Result<> exported = SettingsProblem(p);
+    if (exported)
+        exported = ExportLabels(p, path);
+    if (!exported)
+        p.Window.ShowError(u"CD Player"_s,
+                           u"The Edit List could not be exported to %1: %2"_s.arg(path, exported.Why()));
 }
 
 namespace {
@@ -179,9 +125,7 @@ void StoreImport(Player& p, const std::shared_ptr<LabelImportJob>& job, bool qui
         p.S.LabelImport.reset();
     p.Window.SetBusyCursor(false);
 
-    QString why = job->Error;
-    if (why.isEmpty() && job->Read.ErrorLine != 0)
-        why = LabelsErrorText(job->Read.ErrorLine, job->Read.Error);
+    QString why = job->Read.Why();
     // The disc went or was changed for another while the file was read: its list is gone.
     if (why.isEmpty() && (p.S.Toc.TrackCount == 0 || p.S.DiscId != job->DiscId || p.S.Toc.DiscLength != job->Toc.DiscLength))
         why = u"the disc was changed while the file was read"_s;
@@ -190,7 +134,7 @@ void StoreImport(Player& p, const std::shared_ptr<LabelImportJob>& job, bool qui
             p.Window.ShowError(u"CD Player"_s, u"Nothing was imported from %1: %2"_s.arg(job->Path, why));
         return;
     }
-    const LabelsImported imported = AddLabelsToList(p.EDL, job->Read);
+    const LabelsImported imported = AddLabelsToList(p.EDL, *job->Read);
     if (imported.Added > 0)
         p.S.EDLChanged = true;
     // Every label in the list shows for itself; a note (a box that would take the keys of a user
@@ -213,8 +157,8 @@ void ImportEditList(Player& p)
     // The disc may have gone while the dialog was up.
     if (p.S.Toc.TrackCount == 0 || LabelImportRunning(p))
         return;
-    if (const QString why = SettingsProblem(p); !why.isEmpty()) {
-        p.Window.ShowError(u"CD Player"_s, u"Nothing was imported from %1: %2"_s.arg(path, why));
+    if (const Result<> readable = SettingsProblem(p); !readable) {
+        p.Window.ShowError(u"CD Player"_s, u"Nothing was imported from %1: %2"_s.arg(path, readable.Why()));
         return;
     }
 
@@ -224,13 +168,15 @@ void ImportEditList(Player& p)
     job->Toc = p.S.Toc;
     // The thread reads only what it was given and writes only its job.
     job->Thread = QThread::create([job] {
-        QByteArray bytes;
-        job->Error = ReadLabelFile(job->Path, bytes);
-        if (!job->Error.isEmpty())
+        const Result<QByteArray> bytes = ReadLabelFile(job->Path);
+        if (!bytes) {
+            job->Read = bytes.Fault();
             return;
-        job->Read = EntriesFromLabels(job->Toc, bytes);
+        }
+        job->Read = EntriesFromLabels(job->Toc, *bytes);
         // Sorted here, so that storing them is one merge on the window's thread.
-        job->Read.Entries = EditList::SortedEntries(std::move(job->Read.Entries));
+        if (job->Read)
+            job->Read->Entries = EditList::SortedEntries(std::move(job->Read->Entries));
     });
     QObject::connect(job->Thread, &QThread::finished, &p.EDL, [&p, job] { StoreImport(p, job, false); });
     p.S.LabelImport = job;

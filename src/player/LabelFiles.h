@@ -1,6 +1,8 @@
 #pragma once
 // The disc's edit list written to and read from a label-track file (see editlist/Labels.h).
 
+#include "types/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,15 +14,14 @@ struct LabelsRead;
 struct Player;
 
 // Writes the list in the window as a label file at path, replacing it whole and atomically
-// (a crash leaves the old file or the new one). Returns why it could not, or an empty string.
-QString ExportLabels(const Player& p, const QString& path);
+// (a crash leaves the old file or the new one).
+Result<> ExportLabels(const Player& p, const QString& path);
 
 struct LabelsImported {
     int Added = 0;         // entries stored
     int AlreadyListed = 0; // labels whose times an entry of the list (or an earlier label) has
     int Outside = 0;       // labels outside the disc
     int TooShort = 0;      // labels that round to an entry of no length
-    QString Error;         // the file was not read: nothing was stored
 };
 
 // Adds the entries read from a label file to list: an entry already there with the same times
@@ -31,20 +32,17 @@ LabelsImported AddLabelsToList(EditList& list, const LabelsRead& read);
 QString ImportedCountsText(const LabelsImported& imported);
 
 // Stores the labels of the file in the list in the window as AddLabelsToList does, so the list
-// is changed and the save question follows as for any change. With no disc nothing is stored.
-LabelsImported ImportLabels(Player& p, const QByteArray& file);
+// is changed and the save question follows as for any change. With no disc, or a malformed
+// line, nothing is stored.
+Result<LabelsImported> ImportLabels(Player& p, const QByteArray& file);
 
 // Replaces the file at path with bytes whole and atomically: only a regular file (or a link to
-// one) or a new name, never a device, a FIFO or a folder. Returns why it could not, or an empty
-// string.
-QString WriteLabelFile(const QString& path, const QByteArray& bytes);
-// Why WriteLabelFile would refuse path before it tries: what is there is not a regular file.
-QString LabelFileTargetProblem(const QString& path);
+// one) or a new name, never a device, a FIFO or a folder (files/FileKind.h says which).
+Result<> WriteLabelFile(const QString& path, const QByteArray& bytes);
 // Reads a label file: only a regular file (or a link to one) of at most MaxLabelFileSize bytes,
-// so a device or a FIFO named by mistake can neither hang nor exhaust the program. Returns why
-// it could not, or an empty string.
+// so a device or a FIFO named by mistake can neither hang nor exhaust the program.
 inline constexpr qint64 MaxLabelFileSize = 16 * 1024 * 1024;
-QString ReadLabelFile(const QString& path, QByteArray& bytes);
+Result<QByteArray> ReadLabelFile(const QString& path);
 
 // The popup menu's "Export Edit List…": asks for a file (the desktop's dialog asks before an
 // existing file is replaced) and writes the list there; a failure is reported. No disc, no file.
@@ -61,8 +59,5 @@ bool LabelImportRunning(const Player& p);
 // Waits for a running import and stores its entries without a word to the user (the window is
 // closing: the save question that follows offers them). Nothing when none runs.
 void FinishLabelImport(Player& p);
-
-// "line 3: the label ends before it starts" for the first malformed line of a file.
-QString LabelsErrorText(int line, const QString& error);
 
 } // namespace tw

@@ -23,9 +23,9 @@ namespace tw {
 
 namespace {
 
-int ReadTwips(Player& p, const QString& key, int defaultValue)
+int ReadTwips(Player& p, const SettingKey& key, int defaultValue)
 {
-    const QString text = p.Settings.ReadSetting(u"Window"_s, key, QString::number(defaultValue));
+    const QString text = p.Settings.ReadSetting(key, QString::number(defaultValue));
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : defaultValue;
@@ -46,8 +46,8 @@ int FitWidth(int width, int screenWidth)
 
 QRect StoredWindowRect(Player& p)
 {
-    const int width = FitWidth(ReadTwips(p, u"dX"_s, DefaultWidth), p.Window.ScreenSize().width());
-    return QRect(ReadTwips(p, u"X"_s, DefaultLeft), ReadTwips(p, u"Y"_s, DefaultTop), width,
+    const int width = FitWidth(ReadTwips(p, WindowWidthKey, DefaultWidth), p.Window.ScreenSize().width());
+    return QRect(ReadTwips(p, WindowLeftKey, DefaultLeft), ReadTwips(p, WindowTopKey, DefaultTop), width,
                  CompactHeight);
 }
 
@@ -108,12 +108,14 @@ void Shutdown(Player& p)
 
     const QSize screen = p.Window.ScreenSize();
     const QRect r = WindowRectToStore(p.Window.WindowRect(), screen.width(), screen.height());
-    // One replacement of the file for the four keys, written in the order X, Y, dX, dY.
-    p.Settings.Update([&] {
-        p.Settings.WriteSetting(u"Window"_s, u"X"_s, QString::number(r.x()));
-        p.Settings.WriteSetting(u"Window"_s, u"Y"_s, QString::number(r.y()));
-        p.Settings.WriteSetting(u"Window"_s, u"dX"_s, QString::number(r.width()));
-        p.Settings.WriteSetting(u"Window"_s, u"dY"_s, QString::number(r.height()));
+    // One replacement of the file for the four keys, written in the order X, Y, dX, dY. The
+    // names are the program's own and always storable, and a file that cannot be replaced at
+    // shutdown has no one left to tell.
+    (void)p.Settings.Update([&] {
+        (void)p.Settings.WriteSetting(WindowLeftKey, QString::number(r.x()));
+        (void)p.Settings.WriteSetting(WindowTopKey, QString::number(r.y()));
+        (void)p.Settings.WriteSetting(WindowWidthKey, QString::number(r.width()));
+        (void)p.Settings.WriteSetting(WindowHeightKey, QString::number(r.height()));
         WriteVolumeIfChanged(p, volume);
     });
 }

@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-namespace {
-const QString Section = u"Sound"_s;
-const QString Key = u"Volume"_s;
-} // namespace
-
 int VolumePercent(const Player& p)
 {
     return int(std::lround(p.CD.Volume() * 100.0));
@@ -44,7 +39,7 @@ void StepVolume(Player& p, int steps)
 int StoredVolumePercent(Player& p)
 {
     bool ok = false;
-    const int value = p.Settings.ReadSetting(Section, Key, u"100"_s).trimmed().toInt(&ok);
+    const int value = p.Settings.ReadSetting(VolumeKey, u"100"_s).trimmed().toInt(&ok);
     return ok ? std::clamp(value, 0, 100) : 100;
 }
 
@@ -58,7 +53,7 @@ void RestoreVolume(Player& p)
 void WriteVolumeIfChanged(Player& p, int percent)
 {
     if (percent != StoredVolumePercent(p))
-        p.Settings.WriteSetting(Section, Key, QString::number(percent));
+        (void)p.Settings.WriteSetting(VolumeKey, QString::number(percent)); // at shutdown, in its batch
 }
 
 } // namespace tw

@@ -13,11 +13,13 @@
 // is refused with a message on standard error and writes are refused, so a device, a FIFO or a
 // runaway file can neither hang nor exhaust the program. No write makes a file larger than
 // MaxFileSize: such a write is refused and the file stays as it was.
+//
+// A write that fails says why in one line naming the file ("Cannot save settings file ...").
 
-#include <QDateTime>
+#include "settings/SettingsKeys.h"
+#include "types/Result.h"
+
 #include <QString>
-
-#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -45,40 +47,39 @@ public:
     // The value under key in section, cut to MaxValueLength characters; the default when the
     // file, the section or the key is missing or the stored value is empty.
     QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue);
+    QString ReadSetting(const SettingKey& key, const QString& defaultValue) { return ReadSetting(key.SectionName(), key.KeyName(), defaultValue); }
 
-    // Stores value under key in section, creating the file, section and key as needed.
-    // Returns false (and LastError says why) when the file could not be replaced.
-    bool WriteSetting(const QString& section, const QString& key, const QString& value);
+    // Stores value under key in section, creating the file, section and key as needed. Fails
+    // when the name cannot be held in the file or the file could not be replaced. Inside Update
+    // it only changes the cache; a refused name then makes the whole Update fail.
+    Result<> WriteSetting(const QString& section, const QString& key, const QString& value);
+    Result<> WriteSetting(const SettingKey& key, const QString& value) { return WriteSetting(key.SectionName(), key.KeyName(), value); }
 
     // Removes the section and all its keys; a missing section leaves the file untouched.
-    bool DeleteSettingsSection(const QString& section);
+    Result<> DeleteSettingsSection(const QString& section);
 
     // Runs changes (calls of WriteSetting, DeleteSettingsSection and ReadSetting) against the
     // cache only and then replaces the file once. The changes run under the lock on a fresh
     // reading of the file, so what they read is what is on disk now and no other process writes
-    // until the file is replaced. On failure the file and the cache stay as they were before and
-    // false is returned; when the lock cannot be had, changes do not run at all.
-    bool Update(const std::function<void()>& changes);
+    // until the file is replaced. On failure the file and the cache stay as they were before;
+    // when the lock cannot be had, changes do not run at all.
+    Result<> Update(const std::function<void()>& changes);
 
     void SetLockWait(int ms) { m_lockWaitMs = ms; }
 
-    // Why the file on disk cannot be read (so that every list reads empty and every write is
-    // refused), naming the file; empty when it is read or does not exist.
-    QString ReadError();
-
-    // Why the last write failed, naming the file; empty after a write that succeeded.
-    QString LastError() const { return m_lastError; }
+    // Whether the file on disk is read; fails, naming the file, when it exists and cannot be read
+    // (every list then reads empty and every write is refused). A missing file is readable.
+    Result<> Readable();
 
 private:
     struct Cache;
     void Refresh();
-    bool Commit();
-    bool Fail(const QString& reason);
+    Result<> Commit();
+    Failure SaveFailure(const QString& reason) const;
     // Applies one change (true when it changed the document) and, outside a batch, writes it.
-    bool Change(const std::function<bool(ProfileDocument&)>& change);
+    Result<> Change(const std::function<bool(ProfileDocument&)>& change);
 
     QString m_path;
-    QString m_lastError;
     std::unique_ptr<Cache> m_cache;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
@@ -92,8 +93,5 @@ QString LocateSettingsFile(const QString& programDir);
 // Where state that is not a setting is kept: $XDG_STATE_HOME/tonewell (~/.local/state when the
 // variable is unset or relative). Edit lists that could not be saved wait there.
 QString LocateStateDir();
-
-// What a file that is not a regular one is, for a message: "a folder", "a FIFO (named pipe)" ...
-QString KindOfFile(mode_t mode);
 
 } // namespace tw

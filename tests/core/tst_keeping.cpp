@@ -148,7 +148,7 @@ void TestKeeping::loadStopsAtFirstMissingOrShortValue()
     QVERIFY(!id.isEmpty());
     for (qsizetype i = 0; i < keys.size(); ++i)
         QVERIFY(f.settings->WriteSetting(id, keys[i], values[i]));
-    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    (void)f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
     f.edl.Add(u"left from before"_s);
     f.edl.Select(0);
     f.window.captionBox = u"typing"_s;
@@ -186,7 +186,7 @@ void TestKeeping::promptWordingFollowsLoadedCount()
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
     for (int i = 0; i < saved; ++i)
-        f.settings->WriteSetting(f.player->S.DiscId, EntryKey(i), Entry(i));
+        (void)f.settings->WriteSetting(f.player->S.DiscId, EntryKey(i), Entry(i));
     LoadEDL(*f.player);
     QCOMPARE(f.player->S.EDLLoadedCount, saved);
 
@@ -206,7 +206,7 @@ void TestKeeping::promptWordingFollowsLoadedCount()
 void TestKeeping::unchangedListShowsNoPrompt()
 {
     PlayerFixture f;
-    f.settings->WriteSetting(u"1"_s, u"000"_s, Entry(0)); // makes the file exist
+    (void)f.settings->WriteSetting(u"1"_s, u"000"_s, Entry(0)); // makes the file exist
     f.OpenWith(ThreeTrackDisc());
     const QByteArray before = FileBytes(f.settings->Path());
 
@@ -221,8 +221,8 @@ void TestKeeping::answeringNoLeavesFileByteIdentical()
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
     const QString id = f.player->S.DiscId;
-    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
-    f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    (void)f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    (void)f.settings->WriteSetting(id, u"000"_s, Entry(0));
     LoadEDL(*f.player);
     const QByteArray before = FileBytes(f.settings->Path());
     QVERIFY(!before.isEmpty());
@@ -240,10 +240,10 @@ void TestKeeping::savingEmptyListRemovesOnlyThatDiscsSection()
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
     const QString id = f.player->S.DiscId;
-    f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
-    f.settings->WriteSetting(u"ABC123"_s, u"000"_s, Entry(7));
-    f.settings->WriteSetting(id, u"000"_s, Entry(0));
-    f.settings->WriteSetting(id, u"001"_s, Entry(1));
+    (void)f.settings->WriteSetting(u"Window"_s, u"X"_s, u"795"_s);
+    (void)f.settings->WriteSetting(u"ABC123"_s, u"000"_s, Entry(7));
+    (void)f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    (void)f.settings->WriteSetting(id, u"001"_s, Entry(1));
     LoadEDL(*f.player);
 
     ClearEntries(*f.player);
@@ -269,7 +269,7 @@ void TestKeeping::savesAndLoadsThousandAndOneEntries()
         f.edl.Add(entries.last());
     }
     // A longer list saved earlier must not leave its tail behind.
-    f.settings->WriteSetting(id, u"1001"_s, Entry(99999));
+    (void)f.settings->WriteSetting(id, u"1001"_s, Entry(99999));
     f.player->S.EDLChanged = true;
 
     AskSaveEDL(*f.player);
@@ -329,8 +329,8 @@ void TestKeeping::departedDiscsSavedListIsNeverOverwritten()
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
     const QString id = f.player->S.DiscId;
-    f.settings->WriteSetting(id, u"000"_s, Entry(0));
-    f.settings->WriteSetting(id, u"001"_s, Entry(1));
+    (void)f.settings->WriteSetting(id, u"000"_s, Entry(0));
+    (void)f.settings->WriteSetting(id, u"001"_s, Entry(1));
     LoadEDL(*f.player);
     SetStartMark(*f.player, 100000);
     StoreEntry(*f.player);
@@ -613,9 +613,9 @@ void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept()
     const auto writeSection = [&](const QStringList& entries) {
         SettingsFile other(f.settings->Path());
         QVERIFY(other.Update([&] {
-            other.DeleteSettingsSection(id);
+            (void)other.DeleteSettingsSection(id);
             for (int i = 0; i < entries.size(); ++i)
-                other.WriteSetting(id, EntryKey(i), entries[i]);
+                (void)other.WriteSetting(id, EntryKey(i), entries[i]);
         }));
     };
     writeSection(stored);

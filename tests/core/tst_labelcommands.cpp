@@ -102,7 +102,7 @@ void TestLabelCommands::importNeverReplacesAStoredEntry()
 {
     Setup s;
     WriteStoredList(s.settings, s.Id, {u"[01] 00:10.0 - [01] 00:11.0 L  old"_s, u"[01] 00:20.0 - [01] 00:21.0     kept"_s});
-    s.settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
+    (void)s.settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
     Write(s.Path("in.txt"), "8\t9\tnew\n10\t11\tnot old\n900\t901\tpast the end\n"
                             "8.02\t9\tsame as new\n30\t30\tpoint\n30.01\t30.01\tsame tenth\n");
 

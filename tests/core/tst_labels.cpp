@@ -174,9 +174,10 @@ void TestLabels::importMakesStoredEntries()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, entries);
     QFETCH(int, outside);
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
-    QCOMPARE(read.Error, QString());
-    QCOMPARE(read.ErrorLine, 0);
+    const Result<LabelsRead> result = EntriesFromLabels(ThreeTracks(), file);
+    QCOMPARE(result.Why(), QString());
+    QVERIFY(result);
+    const LabelsRead& read = *result;
     QCOMPARE(read.Entries, entries);
     QCOMPARE(read.Outside, outside);
     QCOMPARE(read.TooShort, 0);
@@ -209,8 +210,9 @@ void TestLabels::importSkipsAndCountsWhatWouldNotBeAnEntry()
     QFETCH(QStringList, entries);
     QFETCH(int, tooShort);
     QFETCH(int, repeated);
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
-    QCOMPARE(read.ErrorLine, 0);
+    const Result<LabelsRead> result = EntriesFromLabels(ThreeTracks(), file);
+    QVERIFY2(result, qPrintable(result.Why()));
+    const LabelsRead& read = *result;
     QCOMPARE(read.Entries, entries);
     QCOMPARE(read.TooShort, tooShort);
     QCOMPARE(read.Repeated, repeated);
@@ -235,39 +237,39 @@ void TestLabels::importRefusesAFileWithAMalformedLine()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, line);
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
-    QCOMPARE(read.ErrorLine, line);
-    QVERIFY(!read.Error.isEmpty());
-    QVERIFY(read.Entries.isEmpty()); // all or nothing
-    QCOMPARE(read.Outside, 0);
+    const Result<LabelsRead> read = EntriesFromLabels(ThreeTracks(), file);
+    QVERIFY(!read); // all or nothing: no entries and no counts come with the failure
+    const QString where = u"line %1: "_s.arg(line);
+    QVERIFY2(read.Why().startsWith(where), qPrintable(read.Why()));
+    QVERIFY(read.Why().size() > where.size());
 }
 
 void TestLabels::errorQuotesAFewWordsOfALongField()
 {
     // A 15-MB line of digits and letters: the message says what is wrong in one short line.
     const QByteArray field = QByteArray(15 * 1024 * 1024, '7') + "x";
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), "1\t2\tok\n" + field + "\t20\tlong\n");
-    QCOMPARE(read.ErrorLine, 2);
-    QCOMPARE(read.Error, u"\"%1\u2026\" is not a time in seconds"_s.arg(QString(MaxQuotedLength, u'7')));
+    const Result<LabelsRead> read = EntriesFromLabels(ThreeTracks(), "1\t2\tok\n" + field + "\t20\tlong\n");
+    QCOMPARE(read.Why(), u"line 2: "_s + u"\"%1\u2026\" is not a time in seconds"_s.arg(QString(MaxQuotedLength, u'7')));
 
     // A field that fits is quoted whole.
-    QCOMPARE(EntriesFromLabels(ThreeTracks(), "1\tten\tx\n").Error, u"\"ten\" is not a time in seconds"_s);
+    QCOMPARE(EntriesFromLabels(ThreeTracks(), "1\tten\tx\n").Why(), u"line 1: "_s + u"\"ten\" is not a time in seconds"_s);
 }
 
 void TestLabels::importCutsLongLabelTexts()
 {
     const QString text(300, u'x');
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), "1\t2\t" + text.toUtf8() + "\n");
-    QCOMPARE(read.Entries.size(), 1);
-    QCOMPARE(EntryCaption(read.Entries[0]), QString(MaxCaptionLength(), u'x'));
+    const Result<LabelsRead> read = EntriesFromLabels(ThreeTracks(), "1\t2\t" + text.toUtf8() + "\n");
+    QVERIFY2(read, qPrintable(read.Why()));
+    QCOMPARE(read->Entries.size(), 1);
+    QCOMPARE(EntryCaption(read->Entries[0]), QString(MaxCaptionLength(), u'x'));
 }
 
 void TestLabels::importWithNoDiscSkipsEverything()
 {
-    const LabelsRead read = EntriesFromLabels(TrackTable{}, "1\t2\tx\n3\t3\ty\n");
-    QVERIFY(read.Entries.isEmpty());
-    QCOMPARE(read.Outside, 2);
-    QCOMPARE(read.ErrorLine, 0);
+    const Result<LabelsRead> read = EntriesFromLabels(TrackTable{}, "1\t2\tx\n3\t3\ty\n");
+    QVERIFY2(read, qPrintable(read.Why()));
+    QVERIFY(read->Entries.isEmpty());
+    QCOMPARE(read->Outside, 2);
 }
 
 void TestLabels::exportThenImportGivesTheSameEntries()
@@ -277,9 +279,10 @@ void TestLabels::exportThenImportGivesTheSameEntries()
                               E("[02] 03:47.4", "[02] 03:47.5", false, {}), // the end on track 3's start
                               E("[03] 00:00.1", "[03] 03:07.5", false, u"to the end  "_s)};
     const QByteArray file = LabelsFromEntries(ThreeTracks(), entries);
-    const LabelsRead read = EntriesFromLabels(ThreeTracks(), file);
-    QCOMPARE(read.Entries, entries);
-    QCOMPARE(LabelsFromEntries(ThreeTracks(), read.Entries), file);
+    const Result<LabelsRead> read = EntriesFromLabels(ThreeTracks(), file);
+    QVERIFY2(read, qPrintable(read.Why()));
+    QCOMPARE(read->Entries, entries);
+    QCOMPARE(LabelsFromEntries(ThreeTracks(), read->Entries), file);
 }
 
 void TestLabels::storeReplacesEntriesWithTheSameTimes()
@@ -301,9 +304,10 @@ void TestLabels::importNeverReplacesAnEntry()
     f.player->EDL.Add(mine);
     f.player->S.EDLChanged = false;
 
-    const LabelsImported got = ImportLabels(
+    const Result<LabelsImported> imported = ImportLabels(
         *f.player, "10\t12\ttheirs\n20\t21\tnew\n20\t21\tagain\n900\t901\tlate\n30\t30.01\tshort\n");
-    QCOMPARE(got.Error, QString());
+    QCOMPARE(imported.Why(), QString());
+    const LabelsImported& got = *imported;
     QCOMPARE(got.Added, 1);
     QCOMPARE(got.AlreadyListed, 2);
     QCOMPARE(got.Outside, 1);
@@ -315,7 +319,7 @@ void TestLabels::importNeverReplacesAnEntry()
 
     // Nothing new: the list is not changed.
     f.player->S.EDLChanged = false;
-    QCOMPARE(ImportLabels(*f.player, "10\t12\tagain\n").Added, 0);
+    QCOMPARE(ImportLabels(*f.player, "10\t12\tagain\n")->Added, 0);
     QVERIFY(!f.player->S.EDLChanged);
 }
 
@@ -362,9 +366,9 @@ void TestLabels::importOfAMalformedFileLeavesTheListAlone()
     f.player->EDL.Add(E("[01] 00:10.0", "[01] 00:12.0", false, u"mine"_s));
     f.player->S.EDLChanged = false;
 
-    const LabelsImported got = ImportLabels(*f.player, "1\t2\tfine\n3\tfour\tbad\n");
-    QCOMPARE(got.Added, 0);
-    QVERIFY(got.Error.startsWith(u"line 2: "_s));
+    const Result<LabelsImported> got = ImportLabels(*f.player, "1\t2\tfine\n3\tfour\tbad\n");
+    QVERIFY(!got); // nothing added, and no counts
+    QVERIFY(got.Why().startsWith(u"line 2: "_s));
     QVERIFY(!f.player->S.EDLChanged);
     QCOMPARE(f.player->EDL.Count(), 1);
 }
@@ -380,12 +384,12 @@ void TestLabels::exportReplacesTheFileWhole()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'o'));
     }
-    QCOMPARE(ExportLabels(*f.player, path), QString());
+    QCOMPARE(ExportLabels(*f.player, path).Why(), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("10.000000\t12.000000\tx\n"));
 
-    QVERIFY(!ExportLabels(*f.player, f.dir.filePath(u"no such folder/labels.txt"_s)).isEmpty());
+    QVERIFY(!ExportLabels(*f.player, f.dir.filePath(u"no such folder/labels.txt"_s)).Why().isEmpty());
 }
 
 void TestLabels::popupEnablesTheLabelCommandsWithADisc()

@@ -25,6 +25,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using tw::Result;
 using tw::SettingsFile;
 
 namespace {
@@ -301,8 +302,9 @@ void TestSettings::firstWriteCreatesFileAndDirectory()
     const QString path = Dir().filePath(u"config/tonewell/tonewell.ini"_s);
     SettingsFile settings(path);
     QVERIFY(settings.WriteSetting(u"Window"_s, u"X"_s, u"795"_s));
-    QVERIFY(settings.WriteSetting(u"Window"_s, u"Y"_s, u"1170"_s));
-    QCOMPARE(settings.LastError(), QString());
+    const Result<> written = settings.WriteSetting(u"Window"_s, u"Y"_s, u"1170"_s);
+    QVERIFY(written);
+    QCOMPARE(written.Why(), QString());
     QCOMPARE(ReadBytes(path), QByteArray("[Window]\nX=795\nY=1170\n"));
 }
 
@@ -411,10 +413,11 @@ void TestSettings::deletingMissingSectionLeavesFileAlone()
 
     SettingsFile settings(m_path);
     QVERIFY(settings.DeleteSettingsSection(u"2C3D"_s));
-    QVERIFY(settings.DeleteSettingsSection(u"X"_s)); // a key is not a section
+    const Result<> deleted = settings.DeleteSettingsSection(u"X"_s); // a key is not a section
+    QVERIFY(deleted);
     QCOMPARE(ReadBytes(m_path), before);
     QVERIFY(IdentityOf(m_path) == identity);
-    QCOMPARE(settings.LastError(), QString());
+    QCOMPARE(deleted.Why(), QString());
 
     // Without a file there is nothing to delete, and no file appears.
     SettingsFile none(Dir().filePath(u"other.ini"_s));
@@ -494,7 +497,7 @@ void TestSettings::failedWriteKeepsOldFile()
     const QString big(20000, u'v'); // larger than the disk has room for
     bool written = true;
     QString error;
-    std::optional<bool> deleted;
+    std::optional<Result<>> deleted;
     {
         std::optional<ReadOnlyDir> readOnly;
         std::optional<FileSizeLimit> limit;
@@ -505,8 +508,9 @@ void TestSettings::failedWriteKeepsOldFile()
         } else if (obstacle == u"disk full"_s) {
             limit.emplace(4096);
         }
-        written = settings.WriteSetting(u"Window"_s, u"X"_s, big);
-        error = settings.LastError();
+        const Result<> write = settings.WriteSetting(u"Window"_s, u"X"_s, big);
+        written = write.Ok();
+        error = write.Why();
         // Under the file size limit only a large file fails; the directory obstacles stop all.
         if (!limit)
             deleted = settings.DeleteSettingsSection(u"0A1B"_s);
@@ -516,7 +520,7 @@ void TestSettings::failedWriteKeepsOldFile()
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY(!error.contains(u'\n'));
     if (oldFile) {
-        QVERIFY(!deleted.value_or(false));
+        QVERIFY(!deleted || !deleted->Ok());
         QCOMPARE(ReadBytes(m_path), before);
         QCOMPARE(settings.ReadSetting(u"0A1B"_s, u"000"_s, u"default"_s), u"a"_s);
     }
@@ -527,8 +531,9 @@ void TestSettings::failedWriteKeepsOldFile()
 
     if (oldFile) {
         // Once the obstacle is gone the same write goes through and the error is cleared.
-        QVERIFY(settings.WriteSetting(u"Window"_s, u"X"_s, big));
-        QCOMPARE(settings.LastError(), QString());
+        const Result<> again = settings.WriteSetting(u"Window"_s, u"X"_s, big);
+        QVERIFY(again);
+        QCOMPARE(again.Why(), QString());
         QCOMPARE(SettingsFile(m_path).ReadSetting(u"Window"_s, u"X"_s, QString()),
                  QString(254, u'v'));
     }
@@ -537,12 +542,14 @@ void TestSettings::failedWriteKeepsOldFile()
 void TestSettings::refusedNameWritesNothing()
 {
     SettingsFile settings(m_path);
-    QVERIFY(!settings.WriteSetting(u"0A]1B"_s, u"000"_s, u"x"_s));
-    QVERIFY(settings.LastError().contains(m_path));
+    const Result<> refused = settings.WriteSetting(u"0A]1B"_s, u"000"_s, u"x"_s);
+    QVERIFY(!refused);
+    QVERIFY(refused.Why().contains(m_path));
     QVERIFY(!settings.WriteSetting(u"0A1B"_s, u"0=0"_s, u"x"_s));
     QVERIFY(!QFileInfo::exists(m_path));
-    QVERIFY(settings.WriteSetting(u"0A1B"_s, u"000"_s, u"x"_s));
-    QCOMPARE(settings.LastError(), QString());
+    const Result<> stored = settings.WriteSetting(u"0A1B"_s, u"000"_s, u"x"_s);
+    QVERIFY(stored);
+    QCOMPARE(stored.Why(), QString());
 }
 
 void TestSettings::updateReplacesFileOnce()
@@ -557,14 +564,14 @@ void TestSettings::updateReplacesFileOnce()
     const int count = 10000;
     bool sawPendingValue = false;
     bool diskUntouched = false;
-    const bool ok = settings.Update([&] {
-        settings.DeleteSettingsSection(u"0A1B"_s);
+    const Result<> ok = settings.Update([&] {
+        (void)settings.DeleteSettingsSection(u"0A1B"_s);
         for (int i = 0; i < count; ++i)
-            settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
+            (void)settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
         // A nested batch folds into this one.
         QVERIFY(settings.Update([&] {
-            settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
-            settings.WriteSetting(u"Window"_s, u"Y"_s, u"200"_s);
+            (void)settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
+            (void)settings.WriteSetting(u"Window"_s, u"Y"_s, u"200"_s);
         }));
         sawPendingValue = settings.ReadSetting(u"0A1B"_s, u"001"_s, QString()) == Entry(1)
             && settings.ReadSetting(u"Window"_s, u"X"_s, QString()) == u"100"_s;
@@ -583,12 +590,13 @@ void TestSettings::updateReplacesFileOnce()
     QCOMPARE(ReadBytes(m_path).count('\n'), count + 4);
 
     // The same writes one by one replace the file once each.
-    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s), qPrintable(settings.LastError()));
+    const Result<> one = settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s);
+    QVERIFY2(one, qPrintable(one.Why()));
     QVERIFY(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s));
     QVERIFY(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s)); // unchanged: no replacement
     QCOMPARE(renames.RenamesTo("tonewell.ini"), 3);
     // A batch that changes nothing does not replace the file.
-    QVERIFY(settings.Update([&] { settings.DeleteSettingsSection(u"none"_s); }));
+    QVERIFY(settings.Update([&] { (void)settings.DeleteSettingsSection(u"none"_s); }));
     QCOMPARE(renames.RenamesTo("tonewell.ini"), 3);
 }
 
@@ -608,23 +616,23 @@ void TestSettings::updateFailureRollsBack()
     SettingsFile settings(m_path);
     QCOMPARE(settings.ReadSetting(u"0A1B"_s, u"000"_s, QString()), u"old0"_s);
 
-    bool ok = true;
+    Result<> ok;
     {
         std::optional<FileSizeLimit> limit;
         if (diskFull)
             limit.emplace(4096);
         ok = settings.Update([&] {
-            settings.DeleteSettingsSection(u"0A1B"_s);
+            (void)settings.DeleteSettingsSection(u"0A1B"_s);
             for (int i = 0; i < 500; ++i) {
-                settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
+                (void)settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
                 if (!diskFull && i == 250)
-                    settings.WriteSetting(u"0A1B"_s, u"bad=key"_s, Entry(i));
+                    (void)settings.WriteSetting(u"0A1B"_s, u"bad=key"_s, Entry(i));
             }
-            settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
+            (void)settings.WriteSetting(u"Window"_s, u"X"_s, u"100"_s);
         });
     }
     QVERIFY(!ok);
-    QVERIFY2(settings.LastError().contains(m_path), qPrintable(settings.LastError()));
+    QVERIFY2(ok.Why().contains(m_path), qPrintable(ok.Why()));
     QCOMPARE(ReadBytes(m_path), before);
     if (!diskFull)
         QVERIFY(IdentityOf(m_path) == identity); // nothing was written at all
@@ -676,9 +684,9 @@ void TestSettings::largeListRoundTrips()
     const int count = 20000;
     SettingsFile settings(m_path);
     QVERIFY(settings.Update([&] {
-        settings.DeleteSettingsSection(u"0A1B"_s);
+        (void)settings.DeleteSettingsSection(u"0A1B"_s);
         for (int i = 0; i < count; ++i)
-            settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
+            (void)settings.WriteSetting(u"0A1B"_s, Key(i), Entry(i));
     }));
     SettingsFile reader(m_path);
     int loaded = 0;
@@ -783,12 +791,13 @@ void TestSettings::oddFilesAreRefusedWithoutHanging()
         QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, u"795"_s), u"795"_s);
         said = capture.Text();
     }
-    QVERIFY(!settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s));
+    const Result<> written = settings.WriteSetting(u"Window"_s, u"X"_s, u"1"_s);
+    QVERIFY(!written);
     ::alarm(0);
-    const QString error = settings.LastError();
+    const QString error = written.Why();
     QVERIFY2(error.contains(m_path) && error.contains(reason), qPrintable(error));
     QVERIFY2(said.contains(reason) && said.contains(until), qPrintable(said));
-    QVERIFY2(settings.ReadError().contains(reason), qPrintable(settings.ReadError()));
+    QVERIFY2(settings.Readable().Why().contains(reason), qPrintable(settings.Readable().Why()));
     // Left as it was.
     const QFileInfo info(m_path);
     QCOMPARE(info.isSymLink(), kind.startsWith(u'/'));
@@ -808,15 +817,17 @@ void TestSettings::noWriteMakesAFileTooLargeToRead()
     WriteBytes(m_path, text);
 
     SettingsFile settings(m_path);
-    QCOMPARE(settings.ReadError(), QString());
-    QVERIFY(!settings.WriteSetting(u"Big"_s, u"more"_s, QString(240, u'w')));
-    QVERIFY2(settings.LastError().contains(u"it would be 16.0 MiB, more than the 16 MiB the program reads"_s),
-             qPrintable(settings.LastError()));
-    QVERIFY(!settings.Update([&] { settings.WriteSetting(u"Window"_s, u"Y"_s, u"2"_s); }));
+    QCOMPARE(settings.Readable().Why(), QString());
+    const Result<> more = settings.WriteSetting(u"Big"_s, u"more"_s, QString(240, u'w'));
+    QVERIFY(!more);
+    QVERIFY2(more.Why().contains(u"it would be 16.0 MiB, more than the 16 MiB the program reads"_s),
+             qPrintable(more.Why()));
+    QVERIFY(!settings.Update([&] { (void)settings.WriteSetting(u"Window"_s, u"Y"_s, u"2"_s); }));
     QCOMPARE(ReadBytes(m_path), text);
     // Nothing of it was kept in the cache either, and a write that shrinks the file goes.
     QCOMPARE(settings.ReadSetting(u"Big"_s, u"more"_s, u"none"_s), u"none"_s);
-    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, QString()), qPrintable(settings.LastError()));
+    const Result<> shrunk = settings.WriteSetting(u"Window"_s, u"X"_s, QString());
+    QVERIFY2(shrunk, qPrintable(shrunk.Why()));
     QCOMPARE(settings.ReadSetting(u"Big"_s, u"k0"_s, {}), QString(240, u'v'));
 }
 
@@ -827,7 +838,8 @@ void TestSettings::symlinkToARegularFileIsWrittenThrough()
     QVERIFY(QFile::link(real, m_path));
     SettingsFile settings(m_path);
     QCOMPARE(settings.ReadSetting(u"Window"_s, u"X"_s, QString()), u"1"_s);
-    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s), qPrintable(settings.LastError()));
+    const Result<> written = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
+    QVERIFY2(written, qPrintable(written.Why()));
     QVERIFY(QFileInfo(m_path).isSymLink());
     QCOMPARE(ReadBytes(real), QByteArray("[Window]\nX=2\n"));
 }
@@ -845,7 +857,8 @@ void TestSettings::replacementKeepsOwnerAndMode()
     const ino_t before = IdentityOf(m_path).inode;
 
     SettingsFile settings(m_path);
-    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s), qPrintable(settings.LastError()));
+    const Result<> written = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
+    QVERIFY2(written, qPrintable(written.Why()));
     struct stat info {};
     QCOMPARE(::stat(where.constData(), &info), 0);
     QVERIFY(info.st_ino != before); // a new file replaced it
@@ -865,8 +878,9 @@ void TestSettings::readOnlyFolderIsNamedAsTheProblem()
         if (!readOnly.Works())
             QSKIP("cannot make a directory read-only here");
         QVERIFY(QFileInfo(m_path).isWritable() || ::geteuid() == 0);
-        QVERIFY(!settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s));
-        error = settings.LastError();
+        const Result<> written = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
+        QVERIFY(!written);
+        error = written.Why();
     }
     QVERIFY2(error.contains(u"the folder \"%1\" is not writable"_s.arg(Dir().path())), qPrintable(error));
     QCOMPARE(ReadBytes(m_path), QByteArray("[Window]\nX=1\n"));

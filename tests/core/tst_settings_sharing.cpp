@@ -32,8 +32,9 @@ int SaveKeys(const QString& path, const QString& section, int count)
 {
     SettingsFile settings(path);
     for (int i = 0; i < count; ++i) {
-        if (!settings.WriteSetting(section, Key(i), u"value %1 of %2"_s.arg(i).arg(section))) {
-            std::fprintf(stderr, "%s\n", qPrintable(settings.LastError()));
+        if (const tw::Result<> saved = settings.WriteSetting(section, Key(i), u"value %1 of %2"_s.arg(i).arg(section));
+            !saved) {
+            std::fprintf(stderr, "%s\n", qPrintable(saved.Why()));
             return 1;
         }
     }
@@ -104,9 +105,9 @@ void TestSettingsSharing::heldLockFailsAfterABoundedWait()
     settings.SetLockWait(300);
     QElapsedTimer waited;
     waited.start();
-    const bool written = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
+    const tw::Result<> written = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
     const qint64 ms = waited.elapsed();
-    const QString error = settings.LastError();
+    const QString error = written.Why();
     ::close(held);
 
     QVERIFY(!written);
@@ -115,7 +116,8 @@ void TestSettingsSharing::heldLockFailsAfterABoundedWait()
     QCOMPARE(SettingsFile(path).ReadSetting(u"Window"_s, u"X"_s, QString()), u"1"_s);
 
     // Released: the same save goes through.
-    QVERIFY2(settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s), qPrintable(settings.LastError()));
+    const tw::Result<> released = settings.WriteSetting(u"Window"_s, u"X"_s, u"2"_s);
+    QVERIFY2(released, qPrintable(released.Why()));
     QCOMPARE(SettingsFile(path).ReadSetting(u"Window"_s, u"X"_s, QString()), u"2"_s);
 }
 

@@ -154,35 +154,32 @@ void MprisService::Quit()
         Qt::QueuedConnection);
 }
 
-bool MprisService::CouldBeDisc(const QString& path, QString* why)
+Result<> MprisService::CouldBeDisc(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     struct stat st {};
-    QString reason;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        reason = u"%1: no such file or drive"_s.arg(shown);
-    else if (S_ISDIR(st.st_mode))
-        reason = u"%1: is a folder, not a disc"_s.arg(shown);
-    else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
-        reason = u"%1: is neither a disc image nor a drive"_s.arg(shown);
-    if (why)
-        *why = reason;
-    return reason.isEmpty();
+        return Failure(u"no such file or drive"_s).About(shown);
+    if (S_ISDIR(st.st_mode))
+        return Failure(u"is a folder, not a disc"_s).About(shown);
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        return Failure(u"is neither a disc image nor a drive"_s).About(shown);
+    return {};
 }
 
 void MprisService::OpenUri(const QString& uri)
 {
     const QString disc = DiscFromHandOver(uri);
-    QString why;
+    Result<> openable;
     if (disc.isEmpty())
-        why = u"Only a local file or an audio CD can be opened: %1"_s.arg(uri);
+        openable = Failure(u"Only a local file or an audio CD can be opened: %1"_s.arg(uri));
     else if (!m_p.S.Loaded || m_p.S.Closing)
-        why = u"The CD device is not open."_s;
+        openable = Failure(u"The CD device is not open."_s);
     else
-        CouldBeDisc(disc, &why);
-    if (!why.isEmpty()) {
+        openable = CouldBeDisc(disc);
+    if (!openable) {
         if (calledFromDBus())
-            sendErrorReply(QDBusError::InvalidArgs, why);
+            sendErrorReply(QDBusError::InvalidArgs, openable.Why());
         return;
     }
     // The leaving disc's save question is modal: the caller has its answer first.

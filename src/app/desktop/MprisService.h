@@ -6,6 +6,7 @@
 
 #include "app/desktop/MediaControl.h"
 #include "types/DiscMetadata.h"
+#include "types/Result.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -67,7 +68,7 @@ public:
     // open is reported by the window, as a dropped one is.
     void OpenUri(const QString& uri);
     // Whether a local path can be a disc: a regular file (an image, a sheet) or a block device.
-    static bool CouldBeDisc(const QString& path, QString* why = nullptr);
+    static Result<> CouldBeDisc(const QString& path);
 
 Q_SIGNALS:
     // The position moved other than by playing; position in µs into the then current track.
