@@ -80,7 +80,7 @@ OpenedDisc OpenDisc(const QString& path);
 // --- the back ends (one file each)
 OpenedDisc OpenCdioDisc(const QString& path);     // CdioSource.cpp: drives and images
 OpenedDisc OpenCueDisc(const QString& cuePath);    // CueSource.cpp: CUE sheet + audio files
-OpenedDisc OpenAudioFileDisc(const QString& path); // CueSource.cpp: one file, one track
+OpenedDisc OpenAudioFileDisc(const QString& path); // SingleFileDisc.cpp: one file, one track
 std::unique_ptr<DiscSource> MakeDemoDisc();        // DemoSource.cpp: synthesised music
 
 // --- drive-only parts, kept in CdioSource.cpp
