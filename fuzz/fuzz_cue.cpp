@@ -96,14 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write(u"s.cue"_s, QByteArray(sheet.data(), qsizetype(sheet.size())));
 
     OpenedDisc opened = OpenCueDisc(cue);
-    if (!opened.Source) {
-        if (opened.Error.isEmpty()) {
+    if (!opened) {
+        if (opened.Why().isEmpty()) {
             std::fprintf(stderr, "cue fuzz: refused without a reason\n");
             std::abort();
         }
         return 0;
     }
-    DiscSource& disc = *opened.Source;
+    DiscSource& disc = **opened;
     const DiscLayout& layout = disc.Layout();
     if (layout.TrackStarts.isEmpty() || layout.TrackStarts.size() > 99) {
         std::fprintf(stderr, "cue fuzz: %lld tracks\n", static_cast<long long>(layout.TrackStarts.size()));

@@ -167,14 +167,14 @@ void TestCollections::sheetsReadInEveryEncoding()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, file);
     QFETCH(QString, title);
-    QString text, why;
-    QVERIFY2(DecodeCueText(bytes, text, why), qPrintable(why));
-    QVERIFY2(text.contains(u"TITLE \"%1\""_s.arg(title)), qPrintable(text));
-    CueSheet sheet;
-    QVERIFY2(ParseCueSheet(bytes, sheet, why), qPrintable(why));
-    QCOMPARE(sheet.Files.size(), 1);
-    QCOMPARE(sheet.Files[0].Name, file);
-    QCOMPARE(sheet.Tracks.size(), 1);
+    const Result<QString> text = DecodeCueText(bytes);
+    QVERIFY2(text, qPrintable(text.Why()));
+    QVERIFY2(text->contains(u"TITLE \"%1\""_s.arg(title)), qPrintable(*text));
+    const Result<CueSheet> sheet = ParseCueSheet(bytes);
+    QVERIFY2(sheet, qPrintable(sheet.Why()));
+    QCOMPARE(sheet->Files.size(), 1);
+    QCOMPARE(sheet->Files[0].Name, file);
+    QCOMPARE(sheet->Tracks.size(), 1);
 }
 
 void TestCollections::brokenUtf16IsRefused_data()
@@ -195,9 +195,9 @@ void TestCollections::brokenUtf16IsRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    CueSheet sheet;
-    QString why;
-    QVERIFY(!ParseCueSheet(bytes, sheet, why));
+    const Result<CueSheet> sheet = ParseCueSheet(bytes);
+    QVERIFY(!sheet);
+    const QString why = sheet.Why();
     QVERIFY2(why.contains(reason), qPrintable(why));
 }
 
@@ -210,10 +210,10 @@ void TestCollections::legacySheetOpensItsAccentedFile()
     QVERIFY(WriteText(cue, Encoded(u"TITLE \"Grüße\"\nFILE \"%1\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"_s
                                        .arg(name), "windows-1252")));
     const OpenedDisc opened = OpenDisc(cue);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    QCOMPARE(opened.Source->Layout().End, LeadInFrames + 10 * FramesPerSector);
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE((*opened)->Layout().End, LeadInFrames + 10 * FramesPerSector);
     // The titles come from the same decoded text as the FILE names.
-    QCOMPARE(opened.Source->Metadata().Title, u"Grüße"_s);
+    QCOMPARE((*opened)->Metadata().Title, u"Grüße"_s);
 }
 
 void TestCollections::nearlyMatchingFileNames_data()
@@ -256,18 +256,18 @@ void TestCollections::nearlyMatchingFileNames()
     const OpenedDisc disc = OpenDisc(cue);
     const QString said = capture.Stop();
     if (opened.isEmpty()) {
-        QVERIFY(!disc.Source);
-        QVERIFY(!disc.Error.contains(u'\n'));
-        QVERIFY2(disc.Error.contains(named), qPrintable(disc.Error));
+        QVERIFY(!disc);
+        QVERIFY(!disc.Why().contains(u'\n'));
+        QVERIFY2(disc.Why().contains(named), qPrintable(disc.Why()));
         if (present.size() > 1) // both candidates named, neither taken
             for (const QString& p : present)
-                QVERIFY2(disc.Error.contains(u"\"%1\""_s.arg(p)), qPrintable(disc.Error));
+                QVERIFY2(disc.Why().contains(u"\"%1\""_s.arg(p)), qPrintable(disc.Why()));
         QVERIFY2(said.isEmpty(), qPrintable(said));
         return;
     }
-    QVERIFY2(disc.Source, qPrintable(disc.Error));
+    QVERIFY2(disc, qPrintable(disc.Why()));
     // The audio is the file's, whichever was found.
-    std::vector<qint16> audio = ReadDisc(*disc.Source, LeadInFrames, 10 * FramesPerSector, 4096);
+    std::vector<qint16> audio = ReadDisc(**disc, LeadInFrames, 10 * FramesPerSector, 4096);
     QCOMPARE(qint64(audio.size()), 2 * 10 * FramesPerSector);
     for (qint64 i = 0; i < 10 * FramesPerSector; i += 97)
         QCOMPARE(audio[size_t(2 * i + 1)], NoiseSample(i, 1));
@@ -316,8 +316,8 @@ void TestCollections::otherFormatsLandAtTheRightDiscTime()
     QVERIFY(WriteText(cue, "FILE \"a.snd\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
                            " TRACK 02 AUDIO\n  INDEX 01 00:02:30\n"));
     const OpenedDisc opened = OpenDisc(cue);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    DiscSource& disc = *opened.Source;
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    DiscSource& disc = **opened;
     const DiscLayout& layout = disc.Layout();
     QCOMPARE(layout.TrackStarts.size(), 2);
     QCOMPARE(layout.TrackStarts[1], LeadInFrames + 12 * CdSampleRate / 5);

@@ -88,10 +88,10 @@ void TestDiscSources::faithfulCopiesReportTheSameToc()
                                   : WriteCueDisc(dir.path(), FileKind(kind), perTrack);
     QVERIFY(!path.isEmpty());
     OpenedDisc opened = OpenDisc(path);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    QCOMPARE(StartsMs(*opened.Source), FixtureDisc::TrackStartsMs());
-    QCOMPARE(MsOfFrame(opened.Source->Layout().End), FixtureDisc::LengthMs());
-    QCOMPARE(opened.Source->Layout().TrackStarts[1], LeadInFrames + FixtureDisc::Track2 * FramesPerSector);
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE(StartsMs(**opened), FixtureDisc::TrackStartsMs());
+    QCOMPARE(MsOfFrame((*opened)->Layout().End), FixtureDisc::LengthMs());
+    QCOMPARE((*opened)->Layout().TrackStarts[1], LeadInFrames + FixtureDisc::Track2 * FramesPerSector);
 }
 
 void TestDiscSources::audioIsReadBackSampleExact_data()
@@ -115,8 +115,8 @@ void TestDiscSources::audioIsReadBackSampleExact()
     const QString path = tocImage ? WriteTocImage(dir.path())
                                   : WriteCueDisc(dir.path(), FileKind(kind), perTrack);
     OpenedDisc opened = OpenDisc(path);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    DiscSource& disc = *opened.Source;
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    DiscSource& disc = **opened;
     const DiscFrame gap = LeadInFrames + FixtureDisc::Track2Gap * FramesPerSector;
     // Starts at odd frames inside sectors, across file boundaries, backwards and forwards.
     const QList<DiscFrame> targets = {LeadInFrames, gap - 1000, LeadInFrames + 123457,
@@ -136,10 +136,10 @@ void TestDiscSources::singleAudioFileIsOneTrackDisc()
     const QString path = dir.path() + u"/song.flac"_s;
     QVERIFY(WriteAudio(path, FileKind::Flac, 0, 100001));
     OpenedDisc opened = OpenDisc(path);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    QCOMPARE(StartsMs(*opened.Source), QList<TimeMs>{2000});
-    QCOMPARE(opened.Source->Layout().End, LeadInFrames + 100001);
-    QCOMPARE(Mismatches(*opened.Source, LeadInFrames + 99000, 1001), 0);
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE(StartsMs(**opened), QList<TimeMs>{2000});
+    QCOMPARE((*opened)->Layout().End, LeadInFrames + 100001);
+    QCOMPARE(Mismatches(**opened, LeadInFrames + 99000, 1001), 0);
 }
 
 void TestDiscSources::pregapCommandAddsSilence()
@@ -150,17 +150,17 @@ void TestDiscSources::pregapCommandAddsSilence()
                       "FILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
                       " TRACK 02 AUDIO\n  PREGAP 00:01:00\n  INDEX 01 00:00:30\n"));
     OpenedDisc opened = OpenDisc(dir.path() + u"/a.cue"_s);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
+    QVERIFY2(opened, qPrintable(opened.Why()));
     // One second of silence lies between the file's first 30 sectors and the second track.
     const DiscFrame second = LeadInFrames + (30 + 75) * FramesPerSector;
-    QCOMPARE(opened.Source->Layout().TrackStarts.value(1), second);
-    QCOMPARE(opened.Source->Layout().End, LeadInFrames + (75 + 75) * FramesPerSector);
+    QCOMPARE((*opened)->Layout().TrackStarts.value(1), second);
+    QCOMPARE((*opened)->Layout().End, LeadInFrames + (75 + 75) * FramesPerSector);
     std::vector<qint16> buf(2 * 100);
-    QCOMPARE(opened.Source->Read(second - 100, buf.data(), 100), 100);
+    QCOMPARE((*opened)->Read(second - 100, buf.data(), 100), 100);
     QVERIFY(std::all_of(buf.begin(), buf.end(), [](qint16 s) { return s == 0; }));
     // After the silence the file goes on where it left off.
     std::vector<qint16> after(2);
-    QCOMPARE(opened.Source->Read(second, after.data(), 1), 1);
+    QCOMPARE((*opened)->Read(second, after.data(), 1), 1);
     QCOMPARE(after[0], NoiseSample(30 * FramesPerSector, 0));
 }
 
@@ -217,13 +217,13 @@ void TestDiscSources::longGapsAreLaidOutOrRefused()
     QCOMPARE(end * 1000 / CdSampleRate <= MaxDiscMs, opens);
 
     if (!opens) {
-        QVERIFY(!opened.Source);
-        QVERIFY2(opened.Error.contains(u"long.cue"_s), qPrintable(opened.Error));
-        QVERIFY2(opened.Error.contains(u"more than the 200 hours"_s), qPrintable(opened.Error));
+        QVERIFY(!opened);
+        QVERIFY2(opened.Why().contains(u"long.cue"_s), qPrintable(opened.Why()));
+        QVERIFY2(opened.Why().contains(u"more than the 200 hours"_s), qPrintable(opened.Why()));
         return;
     }
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    const DiscLayout& layout = opened.Source->Layout();
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    const DiscLayout& layout = (*opened)->Layout();
     QCOMPARE(layout.End, end);
     QCOMPARE(layout.TrackStarts.size(), tracks);
     for (int t = 2; t <= tracks; ++t) {
@@ -275,10 +275,10 @@ void TestDiscSources::unusableDiscsAreRefusedWithTheReason()
     if (!cue.isEmpty())
         QVERIFY(WriteText(dir.path() + u"/"_s + open, cue));
     OpenedDisc opened = OpenDisc(dir.path() + u"/"_s + open);
-    QVERIFY(!opened.Source);
-    QVERIFY2(opened.Error.contains(reason), qPrintable(opened.Error));
-    QVERIFY2(opened.Error.contains(open), qPrintable(opened.Error));
-    QVERIFY(!opened.Error.contains(u'\n'));
+    QVERIFY(!opened);
+    QVERIFY2(opened.Why().contains(reason), qPrintable(opened.Why()));
+    QVERIFY2(opened.Why().contains(open), qPrintable(opened.Why()));
+    QVERIFY(!opened.Why().contains(u'\n'));
 }
 
 void TestDiscSources::demoDiscHasAStableTocAndMusic()

@@ -48,11 +48,11 @@ bool WriteTagged(const QString& path, int format, const QString& title, const QS
 DiscMetadata MetadataOf(const QString& path)
 {
     const OpenedDisc opened = OpenDisc(path);
-    if (!opened.Source) {
-        qWarning("%s", qPrintable(opened.Error));
+    if (!opened) {
+        qWarning("%s", qPrintable(opened.Why()));
         return {};
     }
-    return opened.Source->Metadata();
+    return (*opened)->Metadata();
 }
 
 QStringList Titles(const DiscMetadata& m)
@@ -168,8 +168,8 @@ void TestDiscText::tocTextField()
                            "TRACK AUDIO\nFILE \"image.raw\" 00:05:00 00:02:00\n";
     QVERIFY(WriteText(dir.filePath(u"image.toc"_s), toc));
     const OpenedDisc opened = OpenDisc(dir.filePath(u"image.toc"_s));
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    const DiscMetadata m = opened.Source->Metadata();
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    const DiscMetadata m = (*opened)->Metadata();
     QCOMPARE(m.Title, shown);
     QCOMPARE(m.Track(1).Title, shown);
     QCOMPARE(m.Performer, u"The Band"_s);
@@ -178,9 +178,9 @@ void TestDiscText::tocTextField()
     // The same table of contents as the image without text: the disc keeps its id.
     QTemporaryDir plain;
     const OpenedDisc bare = OpenDisc(WriteTocImage(plain.path()));
-    QVERIFY2(bare.Source, qPrintable(bare.Error));
-    QCOMPARE(opened.Source->Layout().TrackStarts, bare.Source->Layout().TrackStarts);
-    QCOMPARE(opened.Source->Layout().End, bare.Source->Layout().End);
+    QVERIFY2(bare, qPrintable(bare.Why()));
+    QCOMPARE((*opened)->Layout().TrackStarts, (*bare)->Layout().TrackStarts);
+    QCOMPARE((*opened)->Layout().End, (*bare)->Layout().End);
 }
 
 void TestDiscText::tocTextAsCdrdaoWritesIt()
@@ -256,15 +256,15 @@ FILE "image.raw" 00:05:00 00:02:00
 )";
     QVERIFY(WriteText(dir.filePath(u"image.toc"_s), toc));
     const OpenedDisc opened = OpenDisc(dir.filePath(u"image.toc"_s));
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    const DiscMetadata m = opened.Source->Metadata();
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    const DiscMetadata m = (*opened)->Metadata();
     QCOMPARE(m.Title, u"Night Album"_s);
     QCOMPARE(m.Performer, u"The Band"_s);
     QCOMPARE(m.Genre, u"Jazz"_s);
     QCOMPARE(Titles(m), (QStringList{u"First Song"_s, QString(), u"Third // Song"_s}));
     QCOMPARE(m.PerformerOf(1), u"The Band"_s);
     QCOMPARE(m.Track(3).Songwriter, uR"(Writer "Three")"_s);
-    QCOMPARE(opened.Source->Layout().TrackStarts.size(), 3);
+    QCOMPARE((*opened)->Layout().TrackStarts.size(), 3);
 }
 
 void TestDiscText::sheetText_data()
@@ -297,15 +297,14 @@ void TestDiscText::sheetText()
 {
     QFETCH(QByteArray, sheet);
     QFETCH(QStringList, expected);
-    CueSheet parsed;
-    QString why;
-    QVERIFY2(ParseCueSheet(sheet, parsed, why), qPrintable(why));
+    const Result<CueSheet> parsed = ParseCueSheet(sheet);
+    QVERIFY2(parsed, qPrintable(parsed.Why()));
     const CueText text = ReadCueText(sheet);
     QStringList got{text.Disc.Title, text.Disc.Performer, text.Disc.Genre, text.Disc.Date};
     for (const TrackText& t : text.Tracks)
         got.append(t.Title);
     QCOMPARE(got, expected);
-    QCOMPARE(text.Tracks.size(), parsed.Tracks.size());
+    QCOMPARE(text.Tracks.size(), parsed->Tracks.size());
 }
 
 void TestDiscText::sheetTextOfARealSheet()
@@ -322,9 +321,9 @@ void TestDiscText::sheetTextOfARealSheet()
                              "TRACK 03 AUDIO\n  TITLE \"Three\"\n  SONGWRITER \"Someone\"\n  INDEX 01 00:04:00\n";
     QVERIFY(WriteText(dir.filePath(u"disc.cue"_s), sheet));
     const OpenedDisc opened = OpenDisc(dir.filePath(u"disc.cue"_s));
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    const DiscMetadata m = opened.Source->Metadata();
-    QCOMPARE(opened.Source->Layout().TrackStarts.size(), m.Tracks.size());
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    const DiscMetadata m = (*opened)->Metadata();
+    QCOMPARE((*opened)->Layout().TrackStarts.size(), m.Tracks.size());
     QCOMPARE(Titles(m), (QStringList{u"One"_s, u"Three"_s}));
     QCOMPARE(Performers(m), (QStringList{u"Guest"_s, QString()}));
     QCOMPARE(m.PerformerOf(2), u"Band"_s);

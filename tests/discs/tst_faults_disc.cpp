@@ -160,8 +160,8 @@ void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason()
     const QString cue = dir.filePath(u"bad.cue"_s);
     QVERIFY(WriteText(cue, sheet));
     const OpenedDisc opened = OpenCueDisc(cue);
-    QVERIFY(!opened.Source);
-    QVERIFY2(opened.Error.contains(reason), qPrintable(opened.Error));
+    QVERIFY(!opened);
+    QVERIFY2(opened.Why().contains(reason), qPrintable(opened.Why()));
 }
 
 void TestDiscFaults::wordsLibcueWouldMisreadStillOpen_data()
@@ -184,8 +184,8 @@ void TestDiscFaults::wordsLibcueWouldMisreadStillOpen()
     const QString cue = dir.filePath(u"odd.cue"_s);
     QVERIFY(WriteText(cue, fileLine + "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 00:03:00\n"));
     const OpenedDisc opened = OpenCueDisc(cue);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    QCOMPARE(opened.Source->Layout().TrackStarts,
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE((*opened)->Layout().TrackStarts,
              (QList<DiscFrame>{LeadInFrames, LeadInFrames + 3 * 75 * FramesPerSector}));
 }
 
@@ -199,10 +199,10 @@ void TestDiscFaults::dataTrackAfterTheAudioMarksTheEnd()
     QVERIFY(WriteText(cue, "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
                            " TRACK 02 AUDIO\n  INDEX 01 00:02:00\n TRACK 03 MODE1/2352\n  INDEX 01 00:05:00\n"));
     const OpenedDisc opened = OpenCueDisc(cue);
-    QVERIFY2(opened.Source, qPrintable(opened.Error));
-    QCOMPARE(opened.Source->Layout().TrackStarts,
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE((*opened)->Layout().TrackStarts,
              (QList<DiscFrame>{LeadInFrames, LeadInFrames + 150 * FramesPerSector}));
-    QCOMPARE(opened.Source->Layout().End, LeadInFrames + 375 * FramesPerSector);
+    QCOMPARE((*opened)->Layout().End, LeadInFrames + 375 * FramesPerSector);
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

@@ -1,9 +1,9 @@
 #pragma once
-// The sound path of the drive: a reader thread decodes the disc ahead of the listener into a
-// ring buffer, and an output plays from it (the session's sound server through libpulse, or a
-// silent clock when there is none). The engine knows which sample the listener hears; the drive
-// decides what to play. Everything here runs on the UI thread but the reader thread and the
-// calls the outputs make from their own threads (Pull, Drained).
+// The sound path of the drive: it ties the reader (ReadAhead, which decodes the disc ahead of the
+// listener into a ring) to an output that plays from it (the session's sound server through
+// libpulse, or a silent clock when there is none). The engine knows which sample the listener
+// hears; the drive decides what to play. Everything here runs on the UI thread but the reader
+// thread and the calls the outputs make from their own threads (the SampleFeed).
 
 #include <functional>
 #include <memory>
@@ -12,14 +12,14 @@
 
 #include <QObject>
 
+#include "device/discs/AudioOutput.h"
 #include "device/discs/DiscSource.h"
 
 namespace tw {
 
 class ReadAhead;
-class AudioOutput;
 
-class AudioEngine : public QObject {
+class AudioEngine : public QObject, public SampleFeed {
     Q_OBJECT
 public:
     enum class OutputChoice {
@@ -58,7 +58,8 @@ public:
     // every stream that follows. Until it is set the stream plays at the server's own choice.
     void SetVolume(double volume);
     std::optional<double> Volume() const { return m_volume; }
-    // The frame the listener hears now (while playing), or where the engine stands.
+    // The frame the listener hears now (while playing), or where the engine stands. Asks the
+    // output and changes nothing.
     DiscFrame Position() const;
     // Notices the end of the disc (stops there) and a lost sound output (plays on silently).
     // Returns true when play ended at the end of the disc.
@@ -66,25 +67,21 @@ public:
 
     void SetPlayedTap(PlayedTap tap) { m_tap = std::move(tap); }
 
-    // For the outputs, from any thread: takes up to frames samples from the ring; returns how
-    // many. After a short take the reader writes to the output's event counter (WakeOutputWith)
-    // as soon as it has added samples.
-    qint64 Pull(qint16* out, qint64 frames);
-    // For the silent clock: the output frame at the head of the ring (what it counts in), and
-    // dropping what lies before output frame frame, as if it had been played.
-    qint64 OutputFrame() const;
-    void PullUpTo(qint64 frame);
-    // True once everything up to the end of the disc has gone to the output.
-    bool Drained() const;
-    // For the outputs: the eventfd the reader writes to after a short take; StopWaking(fd)
-    // takes it back (only if it is still fd).
-    void WakeOutputWith(int fd);
-    void StopWaking(int fd);
+    // SampleFeed, for the outputs from any thread; what they take passes the played tap.
+    qint64 Pull(qint16* out, qint64 frames) override;
+    qint64 OutputFrame() const override;
+    // When the reader has fallen far behind, it starts again where frame is.
+    void PullUpTo(qint64 frame) override;
+    bool Drained() const override;
+    void WakeOutputWith(int fd) override;
+    void StopWaking(int fd) override;
 
 private:
     void StartOutput();
     void StopOutput();
     void OpenDevice();
+    // Plays on the silent clock from m_position.
+    void BeginClock();
     void Retire(std::unique_ptr<AudioOutput> output);
     void Reap();
 

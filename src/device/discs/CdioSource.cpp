@@ -53,15 +53,13 @@ public:
         cdio_destroy(m_cdio);
     }
 
-    // Reads the table of contents; false with why when there is no audio on the medium.
-    bool ReadToc(QString& why)
+    // Reads the table of contents; fails when there is no audio on the medium.
+    Result<> ReadToc()
     {
         const track_t first = cdio_get_first_track_num(m_cdio);
         const track_t count = cdio_get_num_tracks(m_cdio);
-        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
-            why = m_drive ? u"no disc in the drive"_s : u"holds no tracks"_s;
-            return false;
-        }
+        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
+            return Failure(m_drive ? u"no disc in the drive"_s : u"holds no tracks"_s);
         lsn_t audioEnd = -1;
         for (track_t t = first; t < first + count; ++t) {
             if (cdio_get_track_format(m_cdio, t) != TRACK_FORMAT_AUDIO)
@@ -75,24 +73,20 @@ public:
             m_audioNumbers.append(t);
             audioEnd = last + 1;
         }
-        if (m_layout.TrackStarts.isEmpty()) {
-            why = u"holds no audio tracks"_s;
-            return false;
-        }
+        if (m_layout.TrackStarts.isEmpty())
+            return Failure(u"holds no audio tracks"_s);
         m_layout.End = FrameOfLba(audioEnd);
         // An image's table may claim any length; the program's times hold a bounded one.
         if (const QString tooLong = DiscTooLongReason(m_layout.End * 1000 / CdSampleRate);
-            !tooLong.isEmpty()) {
-            why = u"lasts %1"_s.arg(tooLong);
-            return false;
-        }
+            !tooLong.isEmpty())
+            return Failure(u"lasts %1"_s.arg(tooLong));
 
         ReadCdText();
 
         // Paranoia verifies and corrects what a drive reads, at the cost of reading every
         // sector more than once; an image holds the samples themselves.
         if (!m_drive)
-            return true;
+            return {};
         m_cdda = cdio_cddap_identify_cdio(m_cdio, CDDA_MESSAGE_FORGETIT, nullptr);
         if (m_cdda) {
             if (cdio_cddap_open(m_cdda) == 0) {
@@ -105,7 +99,7 @@ public:
                 m_cdda = nullptr;
             }
         }
-        return true;
+        return {};
     }
 
     qint64 Read(DiscFrame at, qint16* out, qint64 frames) override
@@ -249,17 +243,16 @@ OpenedDisc OpenCdioDisc(const QString& path)
             toc = TocWithAbsoluteFiles(path, layout);
         }
         if (!toc)
-            return {nullptr, u"%1: cannot be read as a cdrdao TOC"_s.arg(shown)};
+            return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());
     }
     CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
     if (!cdio)
-        return {nullptr, drive ? u"%1: the drive cannot be opened"_s.arg(shown)
-                               : u"%1: not a disc image libcdio reads"_s.arg(shown)};
+        return Failure(drive ? u"%1: the drive cannot be opened"_s.arg(shown)
+                             : u"%1: not a disc image libcdio reads"_s.arg(shown));
     auto disc = std::make_unique<CdioDisc>(cdio, drive);
-    QString why;
-    if (!disc->ReadToc(why))
-        return {nullptr, u"%1: %2"_s.arg(shown, why)};
+    if (const Result<> read = disc->ReadToc(); !read)
+        return read.Fault().About(shown);
     if (tocText)
         disc->SetTocText(*tocText);
     if (!drive) {
@@ -267,7 +260,7 @@ OpenedDisc OpenCdioDisc(const QString& path)
         meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
         disc->SetMetadata(std::move(meta));
     }
-    return {std::move(disc), {}};
+    return std::unique_ptr<DiscSource>(std::move(disc));
 }
 
 QString DefaultDrivePath()
@@ -282,23 +275,21 @@ QString DefaultDrivePath()
     return path;
 }
 
-bool EjectDriveTray(const QString& path, QString& why)
+Result<> EjectDriveTray(const QString& path)
 {
     QuietLibcdio();
     if (cdio_eject_media_drive(QFile::encodeName(path).constData()) == DRIVER_OP_SUCCESS)
-        return true;
-    why = u"%1: the tray did not open"_s.arg(QDir::toNativeSeparators(path));
-    return false;
+        return {};
+    return Failure(u"%1: the tray did not open"_s.arg(QDir::toNativeSeparators(path)));
 }
 
-bool CloseDriveTray(const QString& path, QString& why)
+Result<> CloseDriveTray(const QString& path)
 {
     QuietLibcdio();
     driver_id_t driver = DRIVER_DEVICE;
     if (cdio_close_tray(QFile::encodeName(path).constData(), &driver) == DRIVER_OP_SUCCESS)
-        return true;
-    why = u"%1: the tray did not close"_s.arg(QDir::toNativeSeparators(path));
-    return false;
+        return {};
+    return Failure(u"%1: the tray did not close"_s.arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 #include <uchardet.h>
 
 #include <mutex>
+#include <optional>
 
 #include <QByteArray>
 #include <QSet>
@@ -169,16 +170,16 @@ bool DecodeStrictly(QStringDecoder& decoder, QByteArrayView bytes, QString& text
 
 } // namespace
 
-bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why)
+Result<QString> DecodeCueText(const QByteArray& bytes)
 {
     using Enc = QStringConverter::Encoding;
     const QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
-    const auto markedAs = [&](Enc encoding, qsizetype markSize, const char* name) {
+    const auto markedAs = [&](Enc encoding, qsizetype markSize, const char* name) -> Result<QString> {
         QStringDecoder decoder(encoding, flags);
+        QString text;
         if (DecodeStrictly(decoder, QByteArrayView(bytes).sliced(markSize), text, encoding != Enc::Utf8))
-            return true;
-        why = u"not a CUE sheet (not valid %1 text)"_s.arg(QLatin1StringView(name));
-        return false;
+            return text;
+        return Failure(u"not a CUE sheet (not valid %1 text)"_s.arg(QLatin1StringView(name)));
     };
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return markedAs(Enc::Utf8, 3, "UTF-8");
@@ -186,31 +187,27 @@ bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why)
         return markedAs(Enc::Utf16LE, 2, "UTF-16");
     if (bytes.startsWith("\xFE\xFF"))
         return markedAs(Enc::Utf16BE, 2, "UTF-16");
-    if (bytes.isValidUtf8()) {
-        text = QString::fromUtf8(bytes);
-        return true;
-    }
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
     if (const QByteArray codePage = DetectedCodePage(bytes); !codePage.isEmpty()) {
         QStringDecoder decoder(codePage.constData(), flags);
+        QString text;
         if (DecodeStrictly(decoder, bytes, text))
-            return true;
+            return text;
     }
-    text = FromWindows1252(bytes);
-    return true;
+    return FromWindows1252(bytes);
 }
 
-bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
+Result<CueSheet> ParseCueSheet(const QByteArray& text)
 {
-    sheet = {};
+    CueSheet sheet;
     // The bytes become text once, here; both readers below see the same UTF-8.
-    QString decoded;
-    if (!DecodeCueText(text, decoded, why))
-        return false;
-    if (decoded.contains(QChar(u'\0'))) {
-        why = u"not a CUE sheet (binary data)"_s;
-        return false;
-    }
-    const QByteArray body = decoded.toUtf8();
+    const Result<QString> decoded = DecodeCueText(text);
+    if (!decoded)
+        return decoded.Fault();
+    if (decoded->contains(QChar(u'\0')))
+        return Failure(u"not a CUE sheet (binary data)"_s);
+    const QByteArray body = decoded->toUtf8();
 
     // Two readers, one source for each fact. Our own pass reads the words: it checks every line
     // (so that libcue never sees one it would complain about on standard error), and it is where
@@ -227,9 +224,8 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
         QByteArray line = lines[ln];
         if (line.endsWith('\r'))
             line.chop(1);
-        const auto bad = [&](const QString& what) {
-            why = u"line %1: %2"_s.arg(ln + 1).arg(what);
-            return false;
+        const auto bad = [ln](const QString& what) {
+            return Failure(u"line %1: %2"_s.arg(ln + 1).arg(what));
         };
         LineWords words(line);
         QList<QByteArray> w(1);
@@ -296,38 +292,30 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
             return bad(u"unknown command \"%1\""_s.arg(QString::fromUtf8(w[0].left(40))));
         }
     }
-    if (trackFile.isEmpty()) {
-        why = u"no TRACK in the sheet"_s;
-        return false;
-    }
-    if (!indexSeen) {
-        why = u"line %1: TRACK has no INDEX 01"_s.arg(trackLine.last());
-        return false;
-    }
+    if (trackFile.isEmpty())
+        return Failure(u"no TRACK in the sheet"_s);
+    if (!indexSeen)
+        return Failure(u"line %1: TRACK has no INDEX 01"_s.arg(trackLine.last()));
 
     std::lock_guard lock(LibcueLock());
     Cd* cd = cue_parse_string(canonical.constData());
-    if (!cd) {
-        why = u"not a valid CUE sheet"_s;
-        return false;
-    }
+    if (!cd)
+        return Failure(u"not a valid CUE sheet"_s);
     const int count = cd_get_ntrack(cd);
-    bool ok = count == trackFile.size();
-    if (!ok)
-        why = u"not a valid CUE sheet"_s;
-    for (int i = 0; ok && i < count; ++i) {
+    std::optional<Failure> fault;
+    if (count != trackFile.size())
+        fault = Failure(u"not a valid CUE sheet"_s);
+    for (int i = 0; !fault && i < count; ++i) {
         const Track* t = cd_get_track(cd, i + 1);
         if (!t) {
-            why = u"not a valid CUE sheet"_s;
-            ok = false;
+            fault = Failure(u"not a valid CUE sheet"_s);
             break;
         }
         CueTrack track;
         track.File = trackFile[i];
         const long index01 = track_get_index(t, 1);
         if (index01 < 0) {
-            why = u"line %1: TRACK has no INDEX 01"_s.arg(trackLine[i]);
-            ok = false;
+            fault = Failure(u"line %1: TRACK has no INDEX 01"_s.arg(trackLine[i]));
             break;
         }
         const long index00 = track_get_index(t, 0);
@@ -345,30 +333,27 @@ bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why)
         sheet.Tracks.append(track);
     }
     cd_delete(cd);
-    return ok;
+    if (fault)
+        return *fault;
+    return sheet;
 }
 
-bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CuePlan& plan,
-                 QString& why)
+Result<CuePlan> PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames)
 {
-    plan = {};
+    CuePlan plan;
     int lastAudio = -1;
     for (int i = 0; i < sheet.Tracks.size(); ++i)
         if (sheet.Tracks[i].Audio)
             lastAudio = i;
-    if (lastAudio < 0) {
-        why = u"no audio track in the sheet"_s;
-        return false;
-    }
+    if (lastAudio < 0)
+        return Failure(u"no audio track in the sheet"_s);
 
     // Each file is checked before any sum: no total can then overflow, and the total is checked
     // again below, before a single frame becomes a time value.
     const auto msOf = [](DiscFrame frames) { return frames * 1000 / CdSampleRate; };
     for (qsizetype f = 0; f < fileFrames.size() && f < sheet.Files.size(); ++f) {
-        if (const QString tooLong = DiscTooLongReason(msOf(fileFrames[f])); !tooLong.isEmpty()) {
-            why = u"FILE \"%1\" lasts %2"_s.arg(sheet.Files[f].Name, tooLong);
-            return false;
-        }
+        if (const QString tooLong = DiscTooLongReason(msOf(fileFrames[f])); !tooLong.isEmpty())
+            return Failure(u"FILE \"%1\" lasts %2"_s.arg(sheet.Files[f].Name, tooLong));
     }
 
     DiscFrame cursor = LeadInFrames;
@@ -393,14 +378,10 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
     const int planned = std::min<int>(lastAudio + 2, int(sheet.Tracks.size()));
     for (int i = 0; i < planned; ++i) {
         const CueTrack& t = sheet.Tracks[i];
-        if (t.File < 0 || t.File >= fileFrames.size()) {
-            why = u"TRACK %1 has no FILE"_s.arg(i + 1);
-            return false;
-        }
-        if (!t.RawSectors && i <= lastAudio) {
-            why = u"TRACK %1 is a data track without raw sectors, which cannot be laid out"_s.arg(i + 1);
-            return false;
-        }
+        if (t.File < 0 || t.File >= fileFrames.size())
+            return Failure(u"TRACK %1 has no FILE"_s.arg(i + 1));
+        if (!t.RawSectors && i <= lastAudio)
+            return Failure(u"TRACK %1 is a data track without raw sectors, which cannot be laid out"_s.arg(i + 1));
         if (t.File != file) {
             if (file >= 0)
                 emitFile(file, consumed, fileFrames[file]);
@@ -410,14 +391,10 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
             consumed = 0;
         }
         const DiscFrame split = t.Index00 >= 0 ? t.Index00 : t.Index01;
-        if (t.Index01 > fileFrames[file]) {
-            why = u"TRACK %1: INDEX 01 lies past the end of \"%2\""_s.arg(i + 1).arg(sheet.Files[file].Name);
-            return false;
-        }
-        if (split < consumed) {
-            why = u"TRACK %1: INDEX lies before the track before it"_s.arg(i + 1);
-            return false;
-        }
+        if (t.Index01 > fileFrames[file])
+            return Failure(u"TRACK %1: INDEX 01 lies past the end of \"%2\""_s.arg(i + 1).arg(sheet.Files[file].Name));
+        if (split < consumed)
+            return Failure(u"TRACK %1: INDEX lies before the track before it"_s.arg(i + 1));
         emitFile(file, consumed, split);
         emitSilence(postgap);
         postgap = 0;
@@ -431,10 +408,8 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
         if (t.Audio) {
             // Two tracks at one address (the same INDEX 01 twice in a file) would make a track
             // of no length, which no disc has and every track-relative time would stumble on.
-            if (!plan.Layout.TrackStarts.isEmpty() && cursor <= plan.Layout.TrackStarts.last()) {
-                why = u"TRACK %1 starts where the track before it starts"_s.arg(i + 1);
-                return false;
-            }
+            if (!plan.Layout.TrackStarts.isEmpty() && cursor <= plan.Layout.TrackStarts.last())
+                return Failure(u"TRACK %1 starts where the track before it starts"_s.arg(i + 1));
             plan.Layout.TrackStarts.append(cursor);
         }
         postgap = t.Postgap;
@@ -446,16 +421,12 @@ bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CueP
         emitSilence(postgap);
         plan.Layout.End = cursor;
     }
-    if (plan.Layout.End <= plan.Layout.TrackStarts.last()) {
-        why = u"the last track is empty"_s;
-        return false;
-    }
+    if (plan.Layout.End <= plan.Layout.TrackStarts.last())
+        return Failure(u"the last track is empty"_s);
     // Gaps and files together: a sheet of many long files or long PREGAP / POSTGAP silences.
-    if (const QString tooLong = DiscTooLongReason(msOf(plan.Layout.End)); !tooLong.isEmpty()) {
-        why = u"the tracks add up to %1"_s.arg(tooLong);
-        return false;
-    }
-    return true;
+    if (const QString tooLong = DiscTooLongReason(msOf(plan.Layout.End)); !tooLong.isEmpty())
+        return Failure(u"the tracks add up to %1"_s.arg(tooLong));
+    return plan;
 }
 
 } // namespace tw

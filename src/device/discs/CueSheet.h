@@ -10,6 +10,7 @@
 
 #include "device/discs/DiscSource.h"
 #include "types/DiscMetadata.h"
+#include "types/Result.h"
 
 #include <mutex>
 
@@ -40,13 +41,13 @@ struct CueSheet {
 
 // The text of a sheet's bytes: UTF-8 with or without a byte-order mark, UTF-16 in either byte
 // order after its mark, and otherwise (bytes that are not UTF-8) the 8-bit code page a detector
-// finds, Windows-1252 when it finds none it can be sure of. False with a reason for bytes that
-// are not text in the encoding their mark names.
-bool DecodeCueText(const QByteArray& bytes, QString& text, QString& why);
+// finds, Windows-1252 when it finds none it can be sure of. Fails for bytes that are not text
+// in the encoding their mark names.
+Result<QString> DecodeCueText(const QByteArray& bytes);
 
-// Checks and parses the bytes of a sheet, decoded once by DecodeCueText. Returns false with a one-line reason (naming the line)
-// for anything that is not a sheet we can lay out.
-bool ParseCueSheet(const QByteArray& text, CueSheet& sheet, QString& why);
+// Checks and parses the bytes of a sheet, decoded once by DecodeCueText. Fails with a one-line
+// reason (naming the line) for anything that is not a sheet we can lay out.
+Result<CueSheet> ParseCueSheet(const QByteArray& text);
 
 // A stretch of the disc: Frames frames from DiscStart, read from File at FileOffset, or silence
 // when File is -1.
@@ -64,9 +65,8 @@ struct CuePlan {
 
 // Lays the sheet out as a disc, the FILEs one after another from address 2 s, given each FILE's
 // length in frames. An INDEX 00 gap belongs to the track before, as on a disc; the last track
-// runs to the end of its file. Returns false with a reason when an INDEX lies outside its file.
-bool PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames, CuePlan& plan,
-                 QString& why);
+// runs to the end of its file. Fails with the reason when an INDEX lies outside its file.
+Result<CuePlan> PlanCueDisc(const CueSheet& sheet, const QList<DiscFrame>& fileFrames);
 
 // Held around every use of libcue's parser, which keeps global state.
 std::mutex& LibcueLock();

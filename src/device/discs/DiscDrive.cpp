@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -21,7 +22,7 @@ namespace tw {
 struct PendingDisc {
     std::mutex Mutex;
     bool Done = false;
-    OpenedDisc Result;
+    std::optional<OpenedDisc> Opened;
 };
 
 // A tray moving on the worker, and the drive's answer.
@@ -133,12 +134,12 @@ bool DiscDrive::LoadDisc(const QString& path)
         return true;
     }
     OpenedDisc opened = OpenDisc(path);
-    if (!opened.Source) {
-        m_lastError = opened.Error;
+    if (!opened) {
+        m_lastError = opened.Why();
         Warn(m_lastError);
         return false;
     }
-    Install(std::move(opened.Source));
+    Install(opened.Take());
     return true;
 }
 
@@ -156,11 +157,11 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     // one that cannot be opened changes nothing, and the one who asked is told why. A drive is
     // read on a worker thread once the disc is out.
     const bool drivePath = m_access.IsDrive(source);
-    OpenedDisc opened;
+    std::optional<OpenedDisc> opened;
     if (!drivePath) {
         opened = OpenDisc(source);
-        if (!opened.Source) {
-            m_lastError = opened.Error;
+        if (!*opened) {
+            m_lastError = opened->Why();
             Warn(m_lastError);
             return false;
         }
@@ -176,7 +177,7 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     }
     m_incoming = std::make_shared<PendingDisc>();
     m_incoming->Done = true;
-    m_incoming->Result = std::move(opened);
+    m_incoming->Opened = std::move(opened);
     m_incomingClock.start();
     m_incomingGapMs = ChangeGapMs;
     m_incomingQuiet = false;
@@ -224,7 +225,7 @@ void DiscDrive::ReadInBackground(const QString& path, int gapMs, bool quiet)
         OpenedDisc opened = read(path);
         if (const auto waiting = wanted.lock()) {
             std::lock_guard lock(waiting->Mutex);
-            waiting->Result = std::move(opened);
+            waiting->Opened = std::move(opened);
             waiting->Done = true;
         }
     });
@@ -243,14 +244,14 @@ void DiscDrive::Settle()
     if (m_incoming && m_incomingClock.elapsed() >= m_incomingGapMs) {
         std::unique_lock lock(m_incoming->Mutex);
         if (m_incoming->Done) {
-            OpenedDisc opened = std::move(m_incoming->Result);
+            OpenedDisc opened = *std::move(m_incoming->Opened);
             lock.unlock();
             m_incoming.reset();
-            if (opened.Source) {
-                Install(std::move(opened.Source));
+            if (opened) {
+                Install(opened.Take());
             } else {
-                if (!m_incomingQuiet || m_lastError != opened.Error) {
-                    m_lastError = opened.Error;
+                if (!m_incomingQuiet || m_lastError != opened.Why()) {
+                    m_lastError = opened.Why();
                     if (!m_incomingQuiet)
                         Warn(m_lastError);
                 }
@@ -354,12 +355,11 @@ void DiscDrive::MoveTray()
     auto move = std::make_shared<TrayMove>();
     move->Opens = !m_doorOpen;
     Worker().Post([move, path = m_discPath, tray = move->Opens ? m_access.OpenTray : m_access.CloseTray] {
-        QString why;
-        const bool moved = tray(path, why);
+        const Result<> moved = tray(path);
         {
             std::lock_guard lock(move->Mutex);
-            move->Moved = moved;
-            move->Why = why;
+            move->Moved = moved.Ok();
+            move->Why = moved.Why();
             move->Done = true;
         }
         move->Answered.notify_all();

@@ -25,8 +25,8 @@ class DriveWorker;
 struct DriveAccess {
     std::function<bool(const QString& path)> IsDrive = IsDeviceNode;
     std::function<OpenedDisc(const QString& path)> ReadDisc = OpenDisc;
-    std::function<bool(const QString& path, QString& why)> OpenTray = EjectDriveTray;
-    std::function<bool(const QString& path, QString& why)> CloseTray = CloseDriveTray;
+    std::function<Result<>(const QString& path)> OpenTray = EjectDriveTray;
+    std::function<Result<>(const QString& path)> CloseTray = CloseDriveTray;
     // How long Eject waits for the tray to move before it stops waiting and fails. A tray takes
     // a second or two; a drive that takes more than twice that is not answering.
     int TrayAnswerMs = 5000;

@@ -54,16 +54,16 @@ OpenedDisc OpenDisc(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.isEmpty())
-        return {nullptr, u"No disc was named."_s};
+        return Failure(u"No disc was named."_s);
     const QFileInfo info(path);
     if (!info.exists())
-        return {nullptr, u"%1: no such file or drive"_s.arg(shown)};
+        return Failure(u"%1: no such file or drive"_s.arg(shown));
     if (info.isDir())
-        return {nullptr, u"%1: is a folder, not a disc"_s.arg(shown)};
+        return Failure(u"%1: is a folder, not a disc"_s.arg(shown));
     if (!info.isFile()) {
         if (IsDeviceNode(path))
             return OpenCdioDisc(path);
-        return {nullptr, u"%1: is neither a disc image nor a drive"_s.arg(shown)};
+        return Failure(u"%1: is neither a disc image nor a drive"_s.arg(shown));
     }
     const QString suffix = info.suffix().toLower();
     if (suffix == u"cue")
@@ -71,11 +71,11 @@ OpenedDisc OpenDisc(const QString& path)
     if (suffix == u"toc" || suffix == u"nrg")
         return OpenCdioDisc(path);
     OpenedDisc audio = OpenAudioFileDisc(path);
-    if (audio.Source)
+    if (audio)
         return audio;
     // Not audio libsndfile knows: perhaps an image libcdio recognises by its content.
     OpenedDisc image = OpenCdioDisc(path);
-    if (image.Source)
+    if (image)
         return image;
     return audio;
 }

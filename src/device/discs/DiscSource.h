@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "types/DiscMetadata.h"
+#include "types/Result.h"
 #include "types/TrackTable.h"
 
 namespace tw {
@@ -67,10 +68,7 @@ protected:
 QString FindCoverImage(const QString& folder);
 
 // Outcome of opening a disc: a source, or one line saying which file failed and why.
-struct OpenedDisc {
-    std::unique_ptr<DiscSource> Source;
-    QString Error;
-};
+using OpenedDisc = Result<std::unique_ptr<DiscSource>>;
 
 // True when path names a block or character device: a drive, not a file.
 bool IsDeviceNode(const QString& path);
@@ -82,15 +80,15 @@ OpenedDisc OpenDisc(const QString& path);
 // --- the back ends (one file each)
 OpenedDisc OpenCdioDisc(const QString& path);     // CdioSource.cpp: drives and images
 OpenedDisc OpenCueDisc(const QString& cuePath);    // CueSource.cpp: CUE sheet + audio files
-OpenedDisc OpenAudioFileDisc(const QString& path); // CueSource.cpp: one file, one track
+OpenedDisc OpenAudioFileDisc(const QString& path); // SingleFileDisc.cpp: one file, one track
 std::unique_ptr<DiscSource> MakeDemoDisc();        // DemoSource.cpp: synthesised music
 
 // --- drive-only parts, kept in CdioSource.cpp
 // The system's default CD drive as libcdio finds it, or empty when there is none.
 QString DefaultDrivePath();
 // Opens / closes the tray of the drive at path; they block, so callers run them off the UI
-// thread. Return false (with why) when the drive refuses.
-bool EjectDriveTray(const QString& path, QString& why);
-bool CloseDriveTray(const QString& path, QString& why);
+// thread. Fail with the drive's reason when it refuses.
+Result<> EjectDriveTray(const QString& path);
+Result<> CloseDriveTray(const QString& path);
 
 } // namespace tw

@@ -12,8 +12,8 @@ DriveAccess FakeDrive::Access(int answerMs, int trayMs)
     DriveAccess access;
     access.IsDrive = [](const QString& path) { return path == Path; };
     access.ReadDisc = [this](const QString&) { return Read(); };
-    access.OpenTray = [this, trayMs](const QString&, QString& why) { return MoveTray(true, trayMs, why); };
-    access.CloseTray = [this, trayMs](const QString&, QString& why) { return MoveTray(false, trayMs, why); };
+    access.OpenTray = [this, trayMs](const QString&) { return MoveTray(true, trayMs); };
+    access.CloseTray = [this, trayMs](const QString&) { return MoveTray(false, trayMs); };
     access.TrayAnswerMs = answerMs;
     return access;
 }
@@ -81,27 +81,25 @@ OpenedDisc FakeDrive::Read()
         out = m_out;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(readMs));
-    OpenedDisc opened = out ? OpenedDisc{nullptr, u"/dev/fake-cd: no disc in the drive"_s} : OpenDisc(m_image);
+    OpenedDisc opened = out ? OpenedDisc(Failure(u"/dev/fake-cd: no disc in the drive"_s)) : OpenDisc(m_image);
     std::lock_guard lock(m_mutex);
     ++m_readsFinished;
     return opened;
 }
 
-bool FakeDrive::MoveTray(bool out, int trayMs, QString& why)
+Result<> FakeDrive::MoveTray(bool out, int trayMs)
 {
     std::unique_lock lock(m_mutex);
     m_released.wait(lock, [this] { return !m_held; });
-    if (m_refuses) {
-        why = out ? u"/dev/fake-cd: the tray did not open"_s : u"/dev/fake-cd: the tray did not close"_s;
-        return false;
-    }
+    if (m_refuses)
+        return Failure(out ? u"/dev/fake-cd: the tray did not open"_s : u"/dev/fake-cd: the tray did not close"_s);
     m_moving = true;
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(trayMs));
     lock.lock();
     m_moving = false;
     m_out = out;
-    return true;
+    return {};
 }
 
 } // namespace tw::fixtures

@@ -37,7 +37,7 @@ public:
 
 private:
     OpenedDisc Read();
-    bool MoveTray(bool out, int trayMs, QString& why);
+    Result<> MoveTray(bool out, int trayMs);
 
     const QString m_image;
     std::mutex m_mutex;
