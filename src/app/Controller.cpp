@@ -52,9 +52,8 @@ void Controller::Load()
     // media-player interface), so the caption shows where the disc stands as soon as the
     // window is up; the device's timer brings the next one an interval later.
     Q_EMIT m_p.CD.StatusUpdate();
-    const QString why = m_p.CD.LastError();
-    if (!m_namedDisc.isEmpty() && !why.isEmpty())
-        m_p.Window.ShowError(u"CD Player"_s, why);
+    if (const std::optional<Failure> why = m_p.CD.NoDiscReason(); why && !m_namedDisc.isEmpty())
+        m_p.Window.ShowError(u"CD Player"_s, why->Why());
 }
 
 void Controller::QueryUnload()
@@ -119,8 +118,8 @@ void Controller::FollowChange()
         QTimer::singleShot(0, this, &Controller::ReplayHeld);
         return;
     }
-    const QString why = m_p.CD.LastError();
-    const bool failed = m_change.SawNoDisc && !why.isEmpty();
+    const std::optional<Failure> why = m_p.CD.NoDiscReason();
+    const bool failed = m_change.SawNoDisc && why;
     if (!failed && m_change.Clock.elapsed() < m_holdLimitMs)
         return;
     const std::vector<std::function<void()>> held = std::move(m_change.Held);
@@ -131,7 +130,7 @@ void Controller::FollowChange()
     QString text = failed ? u"The disc could not be read"_s : u"The disc is still being read"_s;
     text += u", so what was pressed meanwhile has not been done."_s;
     if (failed)
-        text += u"\n\n"_s + why;
+        text += u"\n\n"_s + why->Why();
     m_p.Window.ShowError(u"CD Player"_s, text);
 }
 
@@ -293,10 +292,10 @@ void Controller::ChangeTo(const QString& path)
     // The departing disc's save question is modal: status events wait for the next pass
     // meanwhile, as they do for a question the pass asks itself.
     const bool inPass = std::exchange(m_inPass, true);
-    bool changed = false;
+    std::optional<Result<>> changed;
     RunStep("changing the disc", [&] { changed = ChangeDisc(m_p, path); });
     m_inPass = inPass;
-    if (changed) {
+    if (changed && *changed) {
         m_discInDrive = path;
         if (!m_change.Pending)
             m_p.Window.SetBusyCursor(true);
@@ -308,9 +307,8 @@ void Controller::ChangeTo(const QString& path)
         m_change.Clock.start();
         return;
     }
-    const QString why = m_p.CD.LastError();
-    m_p.Window.ShowError(u"CD Player"_s,
-                         why.isEmpty() ? u"Cannot open %1."_s.arg(path) : why);
+    // A device that threw instead of answering has said nothing about the disc.
+    m_p.Window.ShowError(u"CD Player"_s, changed ? changed->Why() : u"Cannot open %1."_s.arg(path));
 }
 
 } // namespace tw

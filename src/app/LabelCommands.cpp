@@ -38,9 +38,9 @@ std::optional<DeviceTable> WaitForDisc(CdDevice& cd, const QString& disc, int wa
     cd.SetUpdateInterval(100);
     while (cd.Mode() == ModeNotOpen || cd.Mode() == ModeOpen) {
         if (cd.Mode() == ModeNotOpen)
-            cd.Command(u"Open");
-        if (!cd.LastError().isEmpty()) {
-            why = disc + u": "_s + cd.LastError();
+            cd.Command(DeviceCommand::Open);
+        if (const std::optional<Failure> reason = cd.NoDiscReason()) {
+            why = reason->About(disc).Why();
             return std::nullopt;
         }
         if (deadline.hasExpired()) {

@@ -273,7 +273,7 @@ void TestController::anEndFromOutsideKeepsAChangedListForTheNextStart()
     Player next{{}, device, window, settings, edl, f.dir.path()};
     next.S.RecoveryDir = f.player->S.RecoveryDir;
     device.InsertDisc(ThreeTrackDisc());
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     next.S.Loaded = true;
     ReadTOC(next);
     QCOMPARE(edl.Items(), changed ? list : QStringList());

@@ -88,7 +88,7 @@ void MediaControl::SetPosition(int track, qint64 positionUs)
 
 PlaybackState MediaControl::State() const
 {
-    int mode = ModeNotOpen;
+    DeviceMode mode = ModeNotOpen;
     RunStep("reading the mode for the desktop", [&] { mode = m_p.CD.Mode(); });
     switch (mode) {
     case ModePlaying: return PlaybackState::Playing;

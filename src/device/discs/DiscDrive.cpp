@@ -150,7 +150,7 @@ void DiscDrive::InsertDisc(std::unique_ptr<DiscSource> disc)
     Install(std::move(disc));
 }
 
-bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
+Result<> DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
     // A file opens quickly (headers only), so it is opened before the disc in the drive goes:
     // one that cannot be opened changes nothing, and the one who asked is told why. A drive is
@@ -160,9 +160,8 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     if (!drivePath) {
         opened = OpenDisc(source);
         if (!opened.Source) {
-            m_lastError = opened.Error;
-            Warn(m_lastError);
-            return false;
+            Warn(opened.Error);
+            return Failure(opened.Error);
         }
     }
     if (leaving)
@@ -172,7 +171,7 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     m_drivePath = drivePath;
     if (m_drivePath) {
         ReadInBackground(source, ChangeGapMs, false);
-        return true;
+        return {};
     }
     m_incoming = std::make_shared<PendingDisc>();
     m_incoming->Done = true;
@@ -180,7 +179,7 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     m_incomingClock.start();
     m_incomingGapMs = ChangeGapMs;
     m_incomingQuiet = false;
-    return true;
+    return {};
 }
 
 void DiscDrive::NoteWhereTheDiscLeft()
@@ -350,7 +349,7 @@ void DiscDrive::MoveTray()
 {
     const QString shown = QDir::toNativeSeparators(m_discPath);
     if (m_trayMove)
-        throw DeviceError(u"%1: the tray has not answered yet"_s.arg(shown).toStdString());
+        throw DeviceError(Failure(u"the tray has not answered yet"_s).About(shown));
     auto move = std::make_shared<TrayMove>();
     move->Opens = !m_doorOpen;
     Worker().Post([move, path = m_discPath, tray = move->Opens ? m_access.OpenTray : m_access.CloseTray] {
@@ -368,10 +367,10 @@ void DiscDrive::MoveTray()
     // tray is out, and a tray that stays put is a failure, not a door open for good.
     if (!move->WaitFor(m_access.TrayAnswerMs)) {
         m_trayMove = move;
-        throw DeviceError(u"%1: the tray does not answer"_s.arg(shown).toStdString());
+        throw DeviceError(Failure(u"the tray does not answer"_s).About(shown));
     }
     if (!move->Moved)
-        throw DeviceError(move->Why.toStdString());
+        throw DeviceError(Failure(move->Why));
     TrayMoved(move->Opens);
 }
 
@@ -410,7 +409,7 @@ bool DiscDrive::SetVolume(double volume)
     return true;
 }
 
-int DiscDrive::Mode() const
+DeviceMode DiscDrive::Mode() const
 {
     if (!m_open)
         return ModeNotOpen;
@@ -424,6 +423,14 @@ int DiscDrive::Mode() const
 TimeMs DiscDrive::Position() const
 {
     return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
+}
+
+std::optional<Failure> DiscDrive::NoDiscReason() const
+{
+    // What the last reading of a disc left standing; a disc that is in has no such reason.
+    if (DiscIn() || m_lastError.isEmpty())
+        return std::nullopt;
+    return Failure(m_lastError);
 }
 
 DiscMetadata DiscDrive::Metadata() const
