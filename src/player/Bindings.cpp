@@ -42,16 +42,16 @@ constexpr MenuLine PopupTable[] = {
 };
 
 constexpr RequestBinding RequestTable[] = {
-    {Request::Play, Op::PlayFromCurrent, true, "Play from the desktop"},
-    {Request::Pause, Op::PauseWhilePlaying, true, "Pause from the desktop"},
-    {Request::PlayPause, Op::PlayOrPause, true, "PlayPause from the desktop"},
-    {Request::Stop, Op::StopAtTrackStart, true, "Stop from the desktop"},
-    {Request::Next, Op::SkipForward, true, "Next from the desktop"},
-    {Request::Previous, Op::SkipBack, true, "Previous from the desktop"},
-    {Request::Seek, Op::PlayFrom, true, "Seek from the desktop"},
-    {Request::SetPosition, Op::PlayFrom, true, "SetPosition from the desktop"},
-    {Request::Rate, Op::Speed, false, "a speed from the desktop"},
-    {Request::Volume, Op::Volume, false, "a volume from the desktop"},
+    {DesktopRequest::Play, Op::PlayFromCurrent, true, "Play from the desktop"},
+    {DesktopRequest::Pause, Op::PauseWhilePlaying, true, "Pause from the desktop"},
+    {DesktopRequest::PlayPause, Op::PlayOrPause, true, "PlayPause from the desktop"},
+    {DesktopRequest::Stop, Op::StopAtTrackStart, true, "Stop from the desktop"},
+    {DesktopRequest::Next, Op::SkipForward, true, "Next from the desktop"},
+    {DesktopRequest::Previous, Op::SkipBack, true, "Previous from the desktop"},
+    {DesktopRequest::Seek, Op::PlayFrom, true, "Seek from the desktop"},
+    {DesktopRequest::SetPosition, Op::PlayFrom, true, "SetPosition from the desktop"},
+    {DesktopRequest::Rate, Op::Speed, false, "a speed from the desktop"},
+    {DesktopRequest::Volume, Op::Volume, false, "a volume from the desktop"},
 };
 
 // Every operation the window can ask for waits for the new disc: the list and the marks then
@@ -145,7 +145,7 @@ std::span<const MenuLine> PopupLines()
     return PopupTable;
 }
 
-const RequestBinding& BindingOf(Request request)
+const RequestBinding& BindingOf(DesktopRequest request)
 {
     const auto row = std::find_if(std::begin(RequestTable), std::end(RequestTable),
                                   [request](const RequestBinding& r) { return r.Asked == request; });

@@ -66,15 +66,15 @@ struct MenuLine {
 std::span<const MenuLine> PopupLines();
 
 // A desktop media controller's requests (the MPRIS methods and writable properties).
-enum class Request { Play, Pause, PlayPause, Stop, Next, Previous, Seek, SetPosition, Rate, Volume };
+enum class DesktopRequest { Play, Pause, PlayPause, Stop, Next, Previous, Seek, SetPosition, Rate, Volume };
 struct RequestBinding {
-    Request Asked;
+    DesktopRequest Asked;
     Op Operation;
     // Refused unless a disc is there to control; the others act with or without one.
     bool NeedsDisc;
     const char* Step; // the name its failure is reported under
 };
-const RequestBinding& BindingOf(Request request);
+const RequestBinding& BindingOf(DesktopRequest request);
 
 // Whether what the window asks for waits, while a disc change is under way, for the new disc
 // (and then runs on it, in order); the others run at once.
