@@ -503,7 +503,7 @@ void TestDiscDrive::refusedEjectLeavesThePlayerOnItsDisc()
 
     hw.SetTrayRefuses(true);
     constexpr double width = 3555;
-    controller.ButtonsPressed(1, 0, (6 + 0.5) * width / TransportCells, width);
+    controller.Handle(TransportPress{1, 0, (6 + 0.5) * width / TransportCells, width});
     window.captionWrites.clear();
     QTRY_VERIFY_WITH_TIMEOUT(drive.Position() >= 3600, 5000);
     // The passes after the press showed the position moving on.
