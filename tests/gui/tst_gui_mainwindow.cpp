@@ -23,6 +23,7 @@
 
 #include "editlist/EditList.h"
 #include "forms/gui/ButtonStrip.h"
+#include "forms/gui/DesignPalette.h"
 #include "forms/gui/HelpWindow.h"
 #include "forms/gui/MainWindow.h"
 #include "timeline/Layout.h"

@@ -1,35 +1,26 @@
 #pragma once
 // The main window `ToneWell` and its controls at their design places: the ruler, the two picture
 // strips, the etched rule and the edit-list area. It is the core's window port and turns the
-// user's events into intent signals; what happens on each is the core's to decide.
+// user's events into intent signals; what happens on each is the core's to decide. It owns the
+// controls and connects them; its geometry in twips, its keyboard, its label-file dialogs and
+// its mark label each have a class of their own, which the window passes calls on to.
 
-#include <optional>
-
-#include <QFont>
-#include <QHash>
-#include <QMargins>
-#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
+#include "forms/gui/BusyCursor.h"
+#include "forms/gui/LabelDialogs.h"
+#include "forms/gui/WindowControls.h"
 #include "player/WindowPort.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTimer;
 
 namespace tw {
 
-class ButtonStrip;
 class EditList;
-class EditListView;
+class EditListBinding;
 class HelpWindow;
+class KeyboardNavigation;
 class MenuTree;
-class RulerWidget;
-
-// The colours the window and all its controls are drawn in, whatever the desktop's theme.
-QPalette DesignPalette();
+class WindowGeometry;
 
 class MainWindow : public QWidget, public WindowPort {
     Q_OBJECT
@@ -40,7 +31,7 @@ public:
     // The list `EDL` shows; the model is the one store and holds the selection.
     void SetEditList(EditList* list);
 
-    DefaultButton CurrentDefaultButton() const { return m_defaultButton; }
+    DefaultButton CurrentDefaultButton() const;
     MenuTree* Menus() const { return m_menuTree; }
     HelpWindow* Help() const;
 
@@ -111,7 +102,6 @@ Q_SIGNALS:
     void DiscDropped(const QString& path);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -122,65 +112,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void BuildControls();
-    bool PreviewKey(QWidget* receiver, QKeyEvent* event);
-    void FitMarkLabel();
-    QMargins FrameMargins() const;
-    void ApplyWindowRect(const QRect& twips);
-    QSize ClientSizeFor(const QSize& twips) const;
-    // Sizes the client area and fixes its height there: the user changes only the width, and no
-    // window manager offers maximise for a window that cannot grow in height.
-    void ResizeClient(const QSize& client);
-    QRect OuterTwips() const;
-    // Maximised or full screen: a state the window does not offer, forced by a window manager.
-    bool IsStretched() const;
-    // Stretched, or the window manager's answers to an undone maximise still coming in.
-    bool Unsettled() const;
-    void NoteNormalGeometry();
-    void PutBackNormalGeometry();
-    // The frame's top and bottom in twips: as reported, but never less than the layout's allowance.
-    int VerticalFrameTwips() const;
-    void ReapplyWhenFrameChanged();
+    void ConnectControls();
 
-    RulerWidget* m_ruler = nullptr;
-    ButtonStrip* m_moreButtons = nullptr;
-    ButtonStrip* m_buttons = nullptr;
-    int m_wheelRest = 0; // wheel movement short of a notch
-    QLabel* m_markLabel = nullptr;
-    QLineEdit* m_captionBox = nullptr;
-    EditListView* m_list = nullptr;
-    QPushButton* m_butStore = nullptr;
-    QPushButton* m_butPlay = nullptr;
-    QPushButton* m_butDelete = nullptr;
-    QPushButton* m_butClear = nullptr;
+    WindowControls m_ui; // the controls, at their design places
     MenuTree* m_menuTree = nullptr;
-    // Where the label-file dialogs start: the folder of the last label file, else home.
-    QString LabelFolder() const;
-    QString m_labelFolder;
+    WindowGeometry* m_geometry = nullptr;
+    KeyboardNavigation* m_keys = nullptr;
+    EditListBinding* m_binding = nullptr;
+    LabelDialogs m_labelDialogs;
+    BusyCursor m_busyCursor;
     QPointer<HelpWindow> m_help;
-    QPointer<EditList> m_editList;
-
-    // The mark label's next text, shown once the event loop is back (see SetMarkLabel).
-    QString m_markText;
-    bool m_markTextPending = false;
-    // The mark label's fitted font per text, for the window font and room it was fitted in.
-    QHash<QString, QFont> m_fittedFonts;
-    QFont m_fitFont;
-    double m_fitRoom = -1;
-
-    DefaultButton m_defaultButton = DefaultButton::Play;
     int m_frameWidthPx = 483; // Shape1 and Shape2 follow the ruler's width
-    bool m_syncingSelection = false;
-    bool m_busy = false;
-    // The outer rectangle last asked for, and the frame it was worked out with: a window
-    // manager reports its frame only once the window is decorated, and the rectangle is then
-    // worked out again so the stored outer size does not grow by the frame on every run.
-    std::optional<QRect> m_requestedTwips;
-    QMargins m_frameUsed;
-    // The outer rectangle last seen in the normal state: what a forced maximise is undone to,
-    // and what the window reports while one lasts, so that none is ever laid out or stored.
-    std::optional<QRect> m_normalTwips;
-    QTimer* m_settle = nullptr;
 };
 
 } // namespace tw

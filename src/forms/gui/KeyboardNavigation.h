@@ -1,0 +1,45 @@
+#pragma once
+// The main window without a mouse: every key press reported before the focused control gets
+// it, Space for PAUSE wherever it is not the focused control's own, Enter for the window's
+// default button (Play or Store), the Tab order through the controls, and the caption box's
+// focus. It watches the whole application, so a key is seen before whichever control has the
+// focus.
+
+#include <QObject>
+
+#include "forms/gui/WindowControls.h"
+#include "player/WindowPort.h"
+
+class QKeyEvent;
+
+namespace tw {
+
+class KeyboardNavigation : public QObject {
+    Q_OBJECT
+public:
+    // The keys go to the controls of window, which owns this; the Tab order is set here.
+    KeyboardNavigation(QWidget* window, const WindowControls& controls);
+    ~KeyboardNavigation() override;
+
+    DefaultButton Default() const { return m_default; }
+    void SetDefault(DefaultButton button);
+
+Q_SIGNALS:
+    // Every key press, seen before the focused control gets it.
+    void KeyDown(int keyCode, int shift);
+    void CaptionBoxFocusChanged(bool focused);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A key press on its way to receiver, a widget of the window: true when it has been taken
+    // here and the control is not to get it.
+    bool PreviewKey(QWidget* receiver, QKeyEvent* event);
+
+    QWidget* m_window;
+    WindowControls m_controls;
+    DefaultButton m_default = DefaultButton::Play;
+};
+
+} // namespace tw
