@@ -26,6 +26,7 @@ constexpr KeyBinding KeyTable[] = {
     {Key(Vk::PadMinus),                  Mods::Any,  Where::OutsideCaptionBox, Op::VolumeDown,   0, u"keypad -",                     u"volume down"},
     {Key(Vk::EqualsPlus),                Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"= or +",                       u"volume up"},
     {Key(Vk::PadPlus),                   Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"keypad +",                     u"volume up"},
+    {Key(Vk::Pause),                     Mods::Any,  Where::Anywhere,          Op::PauseOrResume, 0, u"Pause",                       u"pause, or play on"},
 };
 // clang-format on
 
