@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QUrl>
 
+#include "player/Bindings.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -157,7 +159,7 @@ Arguments ParseArgumentsEarly(const QStringList& arguments)
 std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
 {
     switch (arguments.Ask) {
-    case Arguments::Request::Help: return ArgumentsAnswer{0, Usage, {}};
+    case Arguments::Request::Help: return ArgumentsAnswer{0, Usage + u'\n' + KeyListText(), {}};
     case Arguments::Request::Version:
         return ArgumentsAnswer{0, u"tonewell "_s + QLatin1StringView(TONEWELL_VERSION) + u'\n', {}};
     case Arguments::Request::Refused:

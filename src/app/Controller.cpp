@@ -2,21 +2,16 @@
 
 #include "device/CdDevice.h"
 #include "editlist/EditList.h"
-#include "player/Clipboard.h"
+#include "player/Bindings.h"
 #include "player/Disc.h"
-#include "player/Editing.h"
 #include "player/Keeping.h"
 #include "player/Keys.h"
-#include "player/LabelFiles.h"
 #include "player/Layout.h"
 #include "player/Lifecycle.h"
-#include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Popup.h"
 #include "player/Seeking.h"
-#include "player/Speed.h"
 #include "player/StatusPass.h"
-#include "player/Volume.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "types/RunStep.h"
@@ -52,9 +47,8 @@ void Controller::Load()
     // media-player interface), so the caption shows where the disc stands as soon as the
     // window is up; the device's timer brings the next one an interval later.
     Q_EMIT m_p.CD.StatusUpdate();
-    const QString why = m_p.CD.LastError();
-    if (!m_namedDisc.isEmpty() && !why.isEmpty())
-        m_p.Window.ShowError(u"CD Player"_s, why);
+    if (const std::optional<Failure> why = m_p.CD.NoDiscReason(); why && !m_namedDisc.isEmpty())
+        m_p.Window.ShowError(u"CD Player"_s, why->Why());
 }
 
 void Controller::QueryUnload()
@@ -96,12 +90,21 @@ void Controller::StatusUpdate()
     FollowChange();
 }
 
-void Controller::Act(std::function<void()> intent)
+void Controller::Act(const char* step, std::function<void()> intent)
 {
+    auto run = [step, intent = std::move(intent)] { RunStep(step, intent); };
     if (m_change.Pending)
-        m_change.Held.push_back(std::move(intent));
+        m_change.Held.push_back(std::move(run));
     else
-        intent();
+        run();
+}
+
+void Controller::Run(Operation operation)
+{
+    if (WaitsForNewDisc(operation.Name))
+        Act(StepName(operation.Name), [=, this] { tw::Run(m_p, operation); });
+    else
+        RunStep(StepName(operation.Name), [&] { tw::Run(m_p, operation); });
 }
 
 void Controller::FollowChange()
@@ -119,8 +122,8 @@ void Controller::FollowChange()
         QTimer::singleShot(0, this, &Controller::ReplayHeld);
         return;
     }
-    const QString why = m_p.CD.LastError();
-    const bool failed = m_change.SawNoDisc && !why.isEmpty();
+    const std::optional<Failure> why = m_p.CD.NoDiscReason();
+    const bool failed = m_change.SawNoDisc && why;
     if (!failed && m_change.Clock.elapsed() < m_holdLimitMs)
         return;
     const std::vector<std::function<void()>> held = std::move(m_change.Held);
@@ -131,7 +134,7 @@ void Controller::FollowChange()
     QString text = failed ? u"The disc could not be read"_s : u"The disc is still being read"_s;
     text += u", so what was pressed meanwhile has not been done."_s;
     if (failed)
-        text += u"\n\n"_s + why;
+        text += u"\n\n"_s + why->Why();
     m_p.Window.ShowError(u"CD Player"_s, text);
 }
 
@@ -145,138 +148,48 @@ void Controller::ReplayHeld()
         intent();
 }
 
-// The user's events run between status passes. Those that send the device a command can fail
-// (a device that cannot do what it was asked): the failure abandons that event only. The
-// others change the window and the list, which cannot fail.
-void Controller::ButtonsPressed(int button, int shift, double xTwips, double widthTwips)
-{
-    Act([=, this] {
-        RunStep("a press on the transport buttons",
-                [&] { ButtonsMouseDown(m_p, button, shift, xTwips, widthTwips); });
-    });
-}
+namespace {
+// std::visit over a list of handlers, one per kind of event.
+template <typename... Handlers>
+struct Each : Handlers... {
+    using Handlers::operator()...;
+};
+} // namespace
 
-void Controller::MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips)
+// The user's events run between status passes; those that act on the disc or the list wait
+// for a disc being read (Act).
+void Controller::Handle(const UserEvent& event)
 {
-    Act([=, this] {
-        MoreButtonsMouseDown(m_p, button, shift, xTwips, widthTwips);
-    });
-}
-
-void Controller::RulerPressed(int button, int shift, double x)
-{
-    Act([=, this] {
-        RunStep("a press on the ruler", [&] { RulerMouseDown(m_p, button, shift, x); });
-    });
-}
-
-void Controller::Resized()
-{
-    WindowResized(m_p);
-}
-
-void Controller::KeyDown(int keyCode, int shift)
-{
-    Act([=, this] {
-        RunStep("a key", [&] { tw::KeyDown(m_p, keyCode, shift); });
-    });
-}
-
-void Controller::CaptionBoxFocusChanged(bool focused)
-{
-    if (focused)
-        CaptionBoxGotFocus(m_p);
-    else
-        CaptionBoxLostFocus(m_p);
-}
-
-void Controller::StoreClicked()
-{
-    Act([=, this] {
-        StoreEntry(m_p);
-    });
-}
-
-void Controller::PlayClicked()
-{
-    Act([=, this] {
-        RunStep("playing the selected entry", [&] { PlaySelectedEntry(m_p); });
-    });
-}
-
-void Controller::DeleteClicked()
-{
-    Act([=, this] {
-        DeleteEntry(m_p);
-    });
-}
-
-void Controller::ClearClicked()
-{
-    Act([=, this] {
-        ClearEntries(m_p);
-    });
-}
-
-void Controller::FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips)
-{
-    Act([=, this] {
-        WindowMouseUp(m_p, button, shift, xTwips, yTwips);
-    });
-}
-
-void Controller::MenuTOC()
-{
-    Act([=, this] {
-        CopyTOC(m_p);
-    });
-}
-
-void Controller::MenuEDL()
-{
-    Act([=, this] {
-        CopyEDL(m_p);
-    });
-}
-
-void Controller::MenuOnTop()
-{
-    Act([=, this] {
-        ToggleStayOnTop(m_p);
-    });
-}
-
-void Controller::MenuExportLabels()
-{
-    Act([=, this] {
-        ExportEditList(m_p);
-    });
-}
-
-void Controller::MenuImportLabels()
-{
-    Act([=, this] {
-        ImportEditList(m_p);
-    });
-}
-
-void Controller::MenuSpeed(int percent)
-{
-    Act([=, this] {
-        ChangeSpeed(m_p, percent);
-    });
-}
-
-void Controller::VolumeWheel(int notches)
-{
-    Act([=, this] {
-        StepVolume(m_p, notches);
-    });
-}
-
-void Controller::DiscDropped(const QString& path)
-{
-    ChangeTo(path);
+    std::visit(Each{
+                   [this](const TransportPress& e) {
+                       Act("a press on the transport buttons",
+                           [=, this] { ButtonsMouseDown(m_p, e.Button, e.Shift, e.XTwips, e.WidthTwips); });
+                   },
+                   [this](const MorePress& e) {
+                       Act("a press on the other buttons",
+                           [=, this] { MoreButtonsMouseDown(m_p, e.Button, e.Shift, e.XTwips, e.WidthTwips); });
+                   },
+                   [this](const RulerPress& e) {
+                       Act("a press on the ruler", [=, this] { RulerMouseDown(m_p, e.Button, e.Shift, e.X); });
+                   },
+                   [this](const SurfaceRelease& e) {
+                       Act("a release on the window",
+                           [=, this] { WindowMouseUp(m_p, e.Button, e.Shift, e.XTwips, e.YTwips); });
+                   },
+                   [this](const KeyPress& e) { Act("a key", [=, this] { KeyDown(m_p, e.Code, e.Shift); }); },
+                   [this](const Chosen& e) { Run(e.What); },
+                   [this](const WheelTurn& e) { Run(Operation{Op::VolumeSteps, e.Notches}); },
+                   [this](const CaptionBoxFocus& e) {
+                       if (e.Focused)
+                           CaptionBoxGotFocus(m_p);
+                       else
+                           CaptionBoxLostFocus(m_p);
+                   },
+                   [this](const Resize&) { WindowResized(m_p); },
+                   [this](const CloseRequest&) { QueryUnload(); },
+                   [this](const Drop& e) { ChangeTo(e.Path); },
+               },
+               event);
 }
 
 void Controller::DiscHandedOver(const QString& path)
@@ -293,10 +206,10 @@ void Controller::ChangeTo(const QString& path)
     // The departing disc's save question is modal: status events wait for the next pass
     // meanwhile, as they do for a question the pass asks itself.
     const bool inPass = std::exchange(m_inPass, true);
-    bool changed = false;
+    std::optional<Result<>> changed;
     RunStep("changing the disc", [&] { changed = ChangeDisc(m_p, path); });
     m_inPass = inPass;
-    if (changed) {
+    if (changed && *changed) {
         m_discInDrive = path;
         if (!m_change.Pending)
             m_p.Window.SetBusyCursor(true);
@@ -308,9 +221,8 @@ void Controller::ChangeTo(const QString& path)
         m_change.Clock.start();
         return;
     }
-    const QString why = m_p.CD.LastError();
-    m_p.Window.ShowError(u"CD Player"_s,
-                         why.isEmpty() ? u"Cannot open %1."_s.arg(path) : why);
+    // A device that threw instead of answering has said nothing about the disc.
+    m_p.Window.ShowError(u"CD Player"_s, changed ? changed->Why() : u"Cannot open %1."_s.arg(path));
 }
 
 } // namespace tw

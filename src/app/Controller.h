@@ -3,6 +3,8 @@
 // raises intent ("cell 3 pressed with button 1", "key 114 with Shift"); the rules live in the
 // player's operations (player/); this class only routes, in one place.
 
+#include "player/UserEvent.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -47,25 +49,8 @@ public Q_SLOTS:
     void SessionEnding();
     void StatusUpdate();
 
-    void ButtonsPressed(int button, int shift, double xTwips, double widthTwips);
-    void MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips);
-    void RulerPressed(int button, int shift, double x);
-    void Resized();
-    void KeyDown(int keyCode, int shift);
-    void CaptionBoxFocusChanged(bool focused);
-    void StoreClicked();
-    void PlayClicked();
-    void DeleteClicked();
-    void ClearClicked();
-    void FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips);
-    void MenuTOC();
-    void MenuEDL();
-    void MenuOnTop();
-    void MenuExportLabels();
-    void MenuImportLabels();
-    void MenuSpeed(int percent);
-    void VolumeWheel(int notches);
-    void DiscDropped(const QString& path);
+    // Everything the user does to the window, in one place.
+    void Handle(const UserEvent& event);
     // A disc another start (or a desktop controller) hands to this window. The disc already in
     // the drive, or already on its way in, is left as it is: nothing is asked, read or stopped.
     void DiscHandedOver(const QString& path);
@@ -73,8 +58,11 @@ public Q_SLOTS:
 private:
     // While a disc change is under way the list belongs to no disc and the marks to the one that
     // left: what the user presses then waits, in order, and acts on the new disc once it is read.
-    // Runs intent now, or holds it for the new disc while one is being read.
-    void Act(std::function<void()> intent);
+    // Runs intent now, or holds it for the new disc while one is being read. Those that send
+    // the device a command can fail (a device that cannot do what it was asked): the failure,
+    // reported under step, abandons that intent only.
+    void Act(const char* step, std::function<void()> intent);
+    void Run(Operation operation);
     void ChangeTo(const QString& path);
     void FollowChange();
     void ReplayHeld();

@@ -39,9 +39,9 @@ Result<DeviceTable> WaitForDiscTable(CdDevice& cd, const QString& disc, int wait
     cd.SetUpdateInterval(100);
     while (cd.Mode() == ModeNotOpen || cd.Mode() == ModeOpen) {
         if (cd.Mode() == ModeNotOpen)
-            cd.Command(u"Open");
-        if (!cd.LastError().isEmpty())
-            return Failure(cd.LastError()).About(disc);
+            cd.Command(DeviceCommand::Open);
+        if (const std::optional<Failure> reason = cd.NoDiscReason())
+            return reason->About(disc);
         if (deadline.hasExpired())
             return Failure(cd.Mode() == ModeNotOpen ? u"the CD device did not open"_s : u"there is no disc in "_s + disc);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

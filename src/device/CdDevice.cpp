@@ -2,56 +2,32 @@
 
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-namespace {
-
-constexpr struct {
-    QStringView word;
-    DeviceCommand command;
-} CommandWords[] = {
-    {u"Open", DeviceCommand::Open},   {u"Close", DeviceCommand::Close},
-    {u"Play", DeviceCommand::Play},   {u"Seek", DeviceCommand::Seek},
-    {u"Pause", DeviceCommand::Pause}, {u"Prev", DeviceCommand::Prev},
-    {u"Next", DeviceCommand::Next},   {u"Eject", DeviceCommand::Eject},
-};
-
-} // namespace
-
-bool ParseCommandWord(QStringView word, DeviceCommand& command)
+DeviceError::DeviceError(Failure reason)
+    : std::runtime_error(reason.Why().toStdString()), m_reason(std::move(reason))
 {
-    for (const auto& w : CommandWords) {
-        if (w.word == word) {
-            command = w.command;
-            return true;
-        }
-    }
-    return false;
-}
-
-QStringView CommandWord(DeviceCommand command)
-{
-    for (const auto& w : CommandWords) {
-        if (w.command == command)
-            return w.word;
-    }
-    return {};
 }
 
 CdDevice::CdDevice(QObject* parent) : QObject(parent) { }
 
 CdDevice::~CdDevice() = default;
 
-void CdDevice::Command(QStringView word)
+void CdDevice::Command(DeviceCommand command)
 {
-    DeviceCommand command;
-    if (!ParseCommandWord(word, command))
-        return;
     Execute(command);
     if (command == DeviceCommand::Seek || command == DeviceCommand::Prev || command == DeviceCommand::Next)
         Q_EMIT PositionJumped();
+}
+
+Result<> CdDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)
+{
+    Q_UNUSED(leaving);
+    return Failure(u"Cannot open %1."_s.arg(source));
 }
 
 void CdDevice::SetUpdateInterval(int ms)

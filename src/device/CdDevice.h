@@ -1,24 +1,26 @@
 #pragma once
-// The CD-audio device as the player sees it: a handful of properties, eight command words,
-// mode numbers and a status event every UpdateInterval milliseconds on the UI thread.
+// The CD-audio device as the player sees it: a handful of properties, eight commands, a mode
+// and a status event every UpdateInterval milliseconds on the UI thread.
 // One back end per file implements it (drives and images, CUE sheets, the demo disc, the
 // simulator used by the tests). Every call is made on the UI thread and returns at once, but for
 // the tray of a physical drive: Eject there waits for the tray to move (see DiscDrive).
 
 #include "types/DiscMetadata.h"
+#include "types/Result.h"
 #include "types/TrackTable.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QTimer;
 
 namespace tw {
 
-// The device's mode numbers.
+// The device's mode; the numbers are the drive's own.
 enum DeviceMode : int {
     ModeNotOpen = 524,
     ModeStopped = 525,
@@ -29,18 +31,17 @@ enum DeviceMode : int {
 
 enum class DeviceCommand { Open, Close, Play, Seek, Pause, Prev, Next, Eject };
 
-// Parses a command word ("Open", "Close", "Play", "Seek", "Pause", "Prev", "Next", "Eject").
-// Returns false for any other word.
-bool ParseCommandWord(QStringView word, DeviceCommand& command);
-// The word of a command, as ParseCommandWord reads it.
-QStringView CommandWord(DeviceCommand command);
-
 // Thrown by a back end when it cannot carry out what it was asked (a command the drive refuses,
 // a value it cannot read); what it was asked has then not happened. Callers that must go on (the
-// status pass) catch it per step; nothing else in the program reads device errors.
+// status pass) catch it per step; nothing else in the program reads device errors. what() is
+// the reason's text.
 class DeviceError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DeviceError(Failure reason);
+    const Failure& Reason() const { return m_reason; }
+
+private:
+    Failure m_reason;
 };
 
 class CdDevice : public QObject {
@@ -49,16 +50,14 @@ public:
     explicit CdDevice(QObject* parent = nullptr);
     ~CdDevice() override;
 
-    // Writes a command word; the command has taken effect when this returns. An unknown word
-    // does nothing.
-    void Command(QStringView word);
-    // The command itself: Seek moves to To, Play plays on from the current position with no end
-    // position, Prev/Next move between tracks, Eject opens (or on an open tray closes) the door.
-    // Throws DeviceError when the device refuses it; nothing has changed then.
-    virtual void Execute(DeviceCommand command) = 0;
+    // Carries out a command; it has taken effect when this returns. Seek moves to To, Play
+    // plays on from the current position with no end position, Prev/Next move between tracks,
+    // Eject opens (or on an open tray closes) the door. Throws DeviceError when the device
+    // refuses it; nothing has changed then. Seek, Prev and Next raise PositionJumped.
+    void Command(DeviceCommand command);
 
-    // Current mode (DeviceMode); a paused or stopped device is never ModePlaying.
-    virtual int Mode() const = 0;
+    // Current mode; a paused or stopped device is never ModePlaying.
+    virtual DeviceMode Mode() const = 0;
     // Current position in ms: during play the sample the listener hears now; with the door
     // open, where the disc was when it opened.
     virtual TimeMs Position() const = 0;
@@ -78,19 +77,15 @@ public:
     int UpdateInterval() const { return m_updateInterval; }
 
     // Puts the disc named by source (a drive or an image file) in place of the one in the
-    // drive. A file is opened first: when it cannot be, false is returned with LastError saying
-    // why, and the disc in the drive stays as it was. Otherwise leaving runs while the old disc
-    // is still in, then it goes: the next status pass finds the drive without a disc, a later
-    // one the new disc.
-    virtual bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {})
-    {
-        Q_UNUSED(source);
-        Q_UNUSED(leaving);
-        return false;
-    }
+    // drive. A file is opened first: when it cannot be, the failure says why and the disc in
+    // the drive stays as it was. Otherwise leaving runs while the old disc is still in, then it
+    // goes: the next status pass finds the drive without a disc, a later one the new disc. A
+    // back end that cannot change discs refuses every one.
+    virtual Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {});
 
-    // A one-line description of why the last Open left no disc (empty if none), for the user.
-    virtual QString LastError() const { return {}; }
+    // While the drive holds no disc because the one it was given could not be read: why, in one
+    // line for the user. None while a disc is in, or while the drive is merely empty.
+    virtual std::optional<Failure> NoDiscReason() const { return std::nullopt; }
 
     // What the disc in the drive says of itself (CD-Text, a sheet's titles, file tags); empty
     // while there is no disc or it says nothing. Fixed while the disc stays in.
@@ -115,6 +110,8 @@ Q_SIGNALS:
     void PositionJumped();
 
 protected:
+    // The command itself, as Command describes it; the back end's part.
+    virtual void Execute(DeviceCommand command) = 0;
     // Starts or stops the timer behind StatusUpdate. The simulator overrides it so that tests
     // raise the events themselves.
     virtual void ScheduleStatusUpdates(int intervalMs);

@@ -9,30 +9,28 @@ namespace {
 
 // Keys whose code does not depend on where they sit.
 constexpr std::array<std::pair<int, int>, 42> FixedKeys{{
-    {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},        {Qt::Key_Backtab, 9},
-    {Qt::Key_Clear, 12},     {Qt::Key_Return, 13},    {Qt::Key_Enter, 13},
-    {Qt::Key_Shift, 16},     {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},
-    {Qt::Key_AltGr, 18},     {Qt::Key_Pause, 19},     {Qt::Key_CapsLock, 20},
-    {Qt::Key_Escape, 27},    {Qt::Key_Space, 32},     {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},       {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},
-    {Qt::Key_Down, 40},      {Qt::Key_Select, 41},    {Qt::Key_Print, 44},
-    {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},    {Qt::Key_Help, 47},
-    {Qt::Key_Meta, 91},      {Qt::Key_Super_L, 91},   {Qt::Key_Super_R, 92},
-    {Qt::Key_Menu, 93},      {Qt::Key_NumLock, 144},  {Qt::Key_ScrollLock, 145},
-    {Qt::Key_Semicolon, 186}, {Qt::Key_Equal, 187},   {Qt::Key_Comma, 188},
-    {Qt::Key_Slash, 191},    {Qt::Key_QuoteLeft, 192}, {Qt::Key_BracketLeft, 219},
-    {Qt::Key_Backslash, 220}, {Qt::Key_BracketRight, 221}, {Qt::Key_Apostrophe, 222},
+    {Qt::Key_Backspace, Vk::Backspace},   {Qt::Key_Tab, Vk::Tab},           {Qt::Key_Backtab, Vk::Tab},
+    {Qt::Key_Clear, Vk::Clear},           {Qt::Key_Return, Vk::Return},     {Qt::Key_Enter, Vk::Return},
+    {Qt::Key_Shift, Vk::Shift},           {Qt::Key_Control, Vk::Control},   {Qt::Key_Alt, Vk::Alt},
+    {Qt::Key_AltGr, Vk::Alt},             {Qt::Key_Pause, Vk::Pause},       {Qt::Key_CapsLock, Vk::CapsLock},
+    {Qt::Key_Escape, Vk::Escape},         {Qt::Key_Space, Vk::Space},       {Qt::Key_PageUp, Vk::PageUp},
+    {Qt::Key_PageDown, Vk::PageDown},     {Qt::Key_End, Vk::End},           {Qt::Key_Home, Vk::Home},
+    {Qt::Key_Left, Vk::Left},             {Qt::Key_Up, Vk::Up},             {Qt::Key_Right, Vk::Right},
+    {Qt::Key_Down, Vk::Down},             {Qt::Key_Select, Vk::Select},     {Qt::Key_Print, Vk::Print},
+    {Qt::Key_Insert, Vk::Insert},         {Qt::Key_Delete, Vk::Delete},     {Qt::Key_Help, Vk::Help},
+    {Qt::Key_Meta, Vk::SuperLeft},        {Qt::Key_Super_L, Vk::SuperLeft}, {Qt::Key_Super_R, Vk::SuperRight},
+    {Qt::Key_Menu, Vk::Menu},             {Qt::Key_NumLock, Vk::NumLock},   {Qt::Key_ScrollLock, Vk::ScrollLock},
+    {Qt::Key_Semicolon, Vk::Semicolon},   {Qt::Key_Equal, Vk::EqualsPlus},  {Qt::Key_Comma, Vk::Comma},
+    {Qt::Key_Slash, Vk::Slash},           {Qt::Key_QuoteLeft, Vk::Grave},   {Qt::Key_BracketLeft, Vk::BracketLeft},
+    {Qt::Key_Backslash, Vk::Backslash},   {Qt::Key_BracketRight, Vk::BracketRight}, {Qt::Key_Apostrophe, Vk::Apostrophe},
 }};
 
 // With Shift held, the digit row reports its symbols; the core wants the key, whatever the
 // modifiers (a US layout, the common case).
-constexpr std::array<std::pair<int, int>, 10> ShiftedDigits{{
-    {Qt::Key_ParenRight, 48}, {Qt::Key_Exclam, 49},    {Qt::Key_At, 50},
-    {Qt::Key_NumberSign, 51}, {Qt::Key_Dollar, 52},    {Qt::Key_Percent, 53},
-    {Qt::Key_AsciiCircum, 54}, {Qt::Key_Ampersand, 55}, {Qt::Key_Asterisk, 56},
-    {Qt::Key_ParenLeft, 57},
-}};
+constexpr std::array<int, 10> ShiftedDigits{
+    Qt::Key_ParenRight, Qt::Key_Exclam,    Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
+    Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,  Qt::Key_ParenLeft,
+};
 
 } // namespace
 
@@ -40,33 +38,33 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
+        return Vk::F1 + (qtKey - Qt::Key_F1);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return (keypad ? 96 : 48) + (qtKey - Qt::Key_0);
+        return (keypad ? Vk::Pad0 : Vk::Digit0) + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return 65 + (qtKey - Qt::Key_A);
+        return Vk::LetterA + (qtKey - Qt::Key_A);
     if (keypad) {
         switch (qtKey) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: return 110;
-        case Qt::Key_Comma: return 110; // the keypad's decimal key in some layouts
-        case Qt::Key_Slash: return 111;
+        case Qt::Key_Asterisk: return Vk::PadMultiply;
+        case Qt::Key_Plus: return Vk::PadPlus;
+        case Qt::Key_Minus: return Vk::PadMinus;
+        case Qt::Key_Period: return Vk::PadDecimal;
+        case Qt::Key_Comma: return Vk::PadDecimal; // the keypad's decimal key in some layouts
+        case Qt::Key_Slash: return Vk::PadDivide;
         default: break;
         }
     } else {
         switch (qtKey) {
-        case Qt::Key_Plus: return 187;
-        case Qt::Key_Minus: return 189;
-        case Qt::Key_Underscore: return 189;
-        case Qt::Key_Period: return 190;
+        case Qt::Key_Plus: return Vk::EqualsPlus;
+        case Qt::Key_Minus: return Vk::Minus;
+        case Qt::Key_Underscore: return Vk::Minus;
+        case Qt::Key_Period: return Vk::Period;
         default: break;
         }
         if (modifiers.testFlag(Qt::ShiftModifier)) {
-            for (const auto& [key, code] : ShiftedDigits) {
-                if (key == qtKey)
-                    return code;
+            for (int digit = 0; digit < int(ShiftedDigits.size()); ++digit) {
+                if (ShiftedDigits[digit] == qtKey)
+                    return Vk::Digit0 + digit;
             }
         }
     }
@@ -91,11 +89,11 @@ int ShiftState(Qt::KeyboardModifiers modifiers)
 {
     int state = 0;
     if (modifiers.testFlag(Qt::ShiftModifier))
-        state |= 1;
+        state |= Mod::Shift;
     if (modifiers.testFlag(Qt::ControlModifier))
-        state |= 2;
+        state |= Mod::Ctrl;
     if (modifiers.testFlag(Qt::AltModifier))
-        state |= 4;
+        state |= Mod::Alt;
     return state;
 }
 

@@ -2,8 +2,8 @@
 
 #include "device/CdDevice.h"
 #include "device/ReadTable.h"
+#include "player/Caption.h"
 #include "player/Keeping.h"
-#include "player/Looping.h"
 #include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Ruler.h"
@@ -28,8 +28,8 @@ void ReadTOC(Player& p)
     p.Window.SetMarkLabel(QString());
     // The loop ends with the disc it ran on, and so does its word in the caption.
     S.Looping = false;
-    if (S.CaptionSuffix == LoopingSuffix)
-        S.CaptionSuffix.clear();
+    if (CaptionSays(p, CaptionState::Looping))
+        SetCaptionSuffix(p, CaptionState::Plain);
     if (p.CD.Mode() == ModeOpen) {
         S.EmptyDiscShown = false;
         return;
@@ -69,7 +69,7 @@ void ReadTOC(Player& p)
     LoadEDL(p);
 }
 
-bool ChangeDisc(Player& p, const QString& source)
+Result<> ChangeDisc(Player& p, const QString& source)
 {
     return p.CD.ChangeDisc(source, [&p] {
         // With no disc known the list was offered when that disc went.

@@ -2,11 +2,9 @@
 
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
+#include "player/Bindings.h"
 #include "player/Looping.h"
 #include "player/Player.h"
-#include "player/Speed.h"
-#include "player/Volume.h"
-#include "player/Transport.h"
 #include "player/WindowPort.h"
 #include "timeline/TimeText.h"
 
@@ -14,51 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-namespace {
-constexpr int KeyF1 = 112;
-constexpr int KeyF12 = 123;
-constexpr int KeyDigit0 = 48;
-constexpr int KeyDigit9 = 57;
-constexpr int KeyPad0 = 96;
-constexpr int KeyPad9 = 105;
-// Beyond the digits: speed and volume, on keys that type nothing into a list or a button.
-constexpr int KeyPadPlus = 107;
-constexpr int KeyPadMinus = 109;
-constexpr int KeyEqualsPlus = 187;
-constexpr int KeyMinus = 189;
-constexpr int KeyBracketLeft = 219;
-constexpr int KeyBackslash = 220;
-constexpr int KeyBracketRight = 221;
-} // namespace
-
 void KeyDown(Player& p, int keyCode, int shift)
 {
-    if (keyCode >= KeyF1 && keyCode <= KeyF12) {
-        // F-keys work wherever the focus is, the caption box included.
-        const QString name = u"F"_s + QString::number(keyCode - (KeyF1 - 1));
-        if (shift != 0)
-            HotKeyStore(p, name);
-        else
-            HotKeyPlay(p, name);
-        return;
-    }
-    // A digit typed into the caption box belongs to the caption.
-    if (p.S.CaptionFocused)
-        return;
-    if (keyCode >= KeyDigit0 && keyCode <= KeyDigit9)
-        EnterTrackDigit(p, keyCode - KeyDigit0);
-    else if (keyCode >= KeyPad0 && keyCode <= KeyPad9)
-        EnterTrackDigit(p, keyCode - KeyPad0);
-    else if (keyCode == KeyBracketLeft)
-        SlowerSpeed(p);
-    else if (keyCode == KeyBracketRight)
-        FasterSpeed(p);
-    else if (keyCode == KeyBackslash)
-        NormalSpeed(p);
-    else if (keyCode == KeyMinus || keyCode == KeyPadMinus)
-        StepVolume(p, -1);
-    else if (keyCode == KeyEqualsPlus || keyCode == KeyPadPlus)
-        StepVolume(p, +1);
+    if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, p.S.CaptionFocused))
+        Run(p, *operation);
 }
 
 void HotKeyStore(Player& p, const QString& name)

@@ -1,7 +1,7 @@
 #pragma once
-// The keys the window handles itself, whichever control has the focus: F1-F12 store and play
-// hot-key entries, the digits type a track number. Codes are the designed virtual-key codes;
-// shift is a bit set: 1 Shift, 2 Ctrl, 4 Alt.
+// The keys the window handles itself (the key table in player/Bindings.cpp says which and what
+// they run), and the hot-key entries F1-F12 store and play. Codes are the designed virtual-key
+// codes; shift is a bit set: 1 Shift, 2 Ctrl, 4 Alt.
 
 #include <QString>
 

@@ -81,7 +81,7 @@ bool Startup(Player& p)
         }
         if (attempt > 0)
             QThread::msleep(OpenRetryMs);
-        RunStep("opening the CD device", [&] { p.CD.Command(u"Open"); });
+        RunStep("opening the CD device", [&] { p.CD.Command(DeviceCommand::Open); });
         p.Window.ProcessPendingEvents();
         if (S.Closing)
             return false;
@@ -104,7 +104,7 @@ void Shutdown(Player& p)
     FinishLabelImport(p);
     AskSaveEDL(p);
     const int volume = VolumePercent(p);
-    RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });
+    RunStep("closing the CD device", [&] { p.CD.Command(DeviceCommand::Close); });
 
     const QSize screen = p.Window.ScreenSize();
     const QRect r = WindowRectToStore(p.Window.WindowRect(), screen.width(), screen.height());
@@ -124,7 +124,7 @@ void EndUnasked(Player& p)
 {
     p.S.Closing = true;
     KeepUnsavedList(p);
-    RunStep("closing the CD device", [&] { p.CD.Command(u"Close"); });
+    RunStep("closing the CD device", [&] { p.CD.Command(DeviceCommand::Close); });
 }
 
 } // namespace tw

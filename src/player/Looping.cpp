@@ -3,6 +3,7 @@
 #include "device/CdDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
+#include "player/Caption.h"
 #include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Transport.h"
@@ -12,21 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-namespace {
-void PlayFromStartMark(Player& p)
-{
-    p.CD.SetTo(p.S.StartMark);
-    p.CD.Command(u"Seek");
-    p.CD.Command(u"Play");
-}
-} // namespace
-
 void StartLooping(Player& p)
 {
     SetEndMark(p, p.CD.Position());
     p.S.Looping = true;
-    PlayFromStartMark(p);
-    p.S.CaptionSuffix = LoopingSuffix.toString();
+    SeekAndPlay(p, p.S.StartMark);
+    SetCaptionSuffix(p, CaptionState::Looping);
 }
 
 void ApplyEndOfPassage(Player& p, TimeMs position)
@@ -34,7 +26,7 @@ void ApplyEndOfPassage(Player& p, TimeMs position)
     if (position <= p.S.EndMark)
         return;
     if (p.S.Looping)
-        PlayFromStartMark(p);
+        SeekAndPlay(p, p.S.StartMark);
     else if (position < p.S.Toc.DiscLength)
         PausePlayback(p);
 }
@@ -48,8 +40,8 @@ void PlaySelectedEntry(Player& p)
     SetStartMark(p, TimeFromText(p.S.Toc, EntryStartText(s)));
     SetEndMark(p, TimeFromText(p.S.Toc, EntryEndText(s)));
     p.S.Looping = EntryIsLooped(s);
-    p.S.CaptionSuffix = p.S.Looping ? LoopingSuffix.toString() : QString();
-    PlayFromStartMark(p);
+    SetCaptionSuffix(p, p.S.Looping ? CaptionState::Looping : CaptionState::Plain);
+    SeekAndPlay(p, p.S.StartMark);
 }
 
 } // namespace tw

@@ -4,12 +4,7 @@
 
 #include "types/TrackTable.h"
 
-#include <QStringView>
-
 namespace tw {
-
-// What the caption shows after the position while a passage repeats.
-inline constexpr QStringView LoopingSuffix = u" - Looping";
 
 struct Player;
 

@@ -1,6 +1,6 @@
 #include "player/Seeking.h"
 
-#include "device/CdDevice.h"
+#include "player/Caption.h"
 #include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Transport.h"
@@ -31,10 +31,8 @@ void RulerMouseDown(Player& p, int button, int shift, double x)
     p.S.Looping = false;
     SetEndMark(p, t);
     const double from = std::max(t - PreviewLeadIn, double(p.S.Toc.TrackStart(1)));
-    p.CD.SetTo(from);
-    p.CD.Command(u"Seek");
-    p.CD.Command(u"Play");
-    p.S.CaptionSuffix.clear();
+    SeekAndPlay(p, from);
+    SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #include "player/Transport.h"
 
 #include "device/CdDevice.h"
+#include "player/Caption.h"
 #include "player/Layout.h"
 #include "player/Looping.h"
 #include "player/Marks.h"
@@ -22,13 +23,13 @@ namespace {
 enum TransportCell { CellPlay, CellJump, CellLoop, CellPause, CellSkipBack, CellSkipForward, CellEject };
 enum MoreCell { CellHelp, CellZoom, CellEdit };
 
-void Skip(Player& p, QStringView command)
+void Skip(Player& p, DeviceCommand command)
 {
     p.CD.Command(command);
     SetStartMark(p, p.CD.Position());
     SetEndMark(p, p.S.Toc.DiscLength);
     p.S.Looping = false;
-    p.S.CaptionSuffix.clear();
+    SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 } // namespace
@@ -74,13 +75,13 @@ void PlayFromCurrent(Player& p)
     if (t >= p.S.Toc.DiscLength) {
         t = p.S.Toc.TrackStart(1);
         p.CD.SetTo(t);
-        p.CD.Command(u"Seek");
+        p.CD.Command(DeviceCommand::Seek);
     }
     SetStartMark(p, t);
     SetEndMark(p, p.S.Toc.DiscLength);
     p.S.Looping = false;
-    p.CD.Command(u"Play");
-    p.S.CaptionSuffix.clear();
+    p.CD.Command(DeviceCommand::Play);
+    SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 void JumpBack(Player& p, int button)
@@ -92,9 +93,7 @@ void JumpBack(Player& p, int button)
     if (t < p.S.Toc.TrackStart(1))
         t = p.S.Toc.TrackStart(1);
     SetStartMark(p, t);
-    p.CD.SetTo(t);
-    p.CD.Command(u"Seek");
-    p.CD.Command(u"Play");
+    SeekAndPlay(p, t);
 }
 
 void PauseOrResume(Player& p)
@@ -104,23 +103,23 @@ void PauseOrResume(Player& p)
         return;
     }
     SetEndMark(p, p.S.Toc.DiscLength);
-    p.CD.Command(u"Play");
-    p.S.CaptionSuffix.clear();
+    p.CD.Command(DeviceCommand::Play);
+    SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 void SkipBack(Player& p)
 {
-    Skip(p, u"Prev");
+    Skip(p, DeviceCommand::Prev);
 }
 
 void SkipForward(Player& p)
 {
-    Skip(p, u"Next");
+    Skip(p, DeviceCommand::Next);
 }
 
 void Eject(Player& p)
 {
-    p.CD.Command(u"Eject");
+    p.CD.Command(DeviceCommand::Eject);
 }
 
 void PlayFrom(Player& p, double t)
@@ -130,33 +129,38 @@ void PlayFrom(Player& p, double t)
     SetStartMark(p, t);
     SetEndMark(p, p.S.Toc.DiscLength);
     p.S.Looping = false;
+    SeekAndPlay(p, t);
+    SetCaptionSuffix(p, CaptionState::Plain);
+}
+
+void SeekAndPlay(Player& p, double t)
+{
     p.CD.SetTo(t);
-    p.CD.Command(u"Seek");
-    p.CD.Command(u"Play");
-    p.S.CaptionSuffix.clear();
+    p.CD.Command(DeviceCommand::Seek);
+    p.CD.Command(DeviceCommand::Play);
 }
 
 void StopAtTrackStart(Player& p, int track)
 {
     const TimeMs start = p.S.Toc.TrackStart(track);
     if (p.CD.Mode() == ModePlaying)
-        p.CD.Command(u"Pause");
+        p.CD.Command(DeviceCommand::Pause);
     // A seek with no Play after it leaves the drive standing, stopped, at the track's start:
     // the marks span from there to the end of the disc, as on a disc just read.
     p.CD.SetTo(start);
-    p.CD.Command(u"Seek");
+    p.CD.Command(DeviceCommand::Seek);
     SetStartMark(p, start);
     SetEndMark(p, p.S.Toc.DiscLength);
     p.S.Looping = false;
-    p.S.CaptionSuffix.clear();
+    SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 void PausePlayback(Player& p)
 {
     SetEndMark(p, p.CD.Position());
     p.S.Looping = false;
-    p.CD.Command(u"Pause");
-    p.S.CaptionSuffix = u" - Paused"_s;
+    p.CD.Command(DeviceCommand::Pause);
+    SetCaptionSuffix(p, CaptionState::Paused);
 }
 
 void EnterTrackDigit(Player& p, int digit)

@@ -35,7 +35,10 @@ void SkipForward(Player& p);
 // EJECT: opens the door, or closes an open one.
 void Eject(Player& p);
 
+// Plays from t (at least the start of track 1) to the disc's end: the marks around it, no loop.
 void PlayFrom(Player& p, double t);
+// Moves the disc to t and plays on from there; marks, loop and caption are the caller's.
+void SeekAndPlay(Player& p, double t);
 void PausePlayback(Player& p);
 // Stops at the start of track (the desktop's Stop, which has no button): the
 // drive stands stopped there, the marks from there to the disc's end, no loop.

@@ -38,7 +38,7 @@ struct WindowState {
     double RulerScaleWidth = 10000;
 
     bool Looping = false;
-    QString CaptionSuffix; // "", " - Paused" or " - Looping"
+    QString CaptionSuffix; // written by SetCaptionSuffix (player/Caption.h) only
 
     int TrackEntryCountdown = 0; // status passes left before a typed single digit plays
     int TrackEntryNumber = 0;

@@ -150,11 +150,11 @@ void TestController::theDiscInTheDriveHandedOverChangesNothing()
     f.OpenWith(ThreeTrackDisc());
     PlayFromCurrent(*f.player);
     Tick(f, 5);
-    controller.KeyDown(KeyF1, Shift); // the list is changed
+    controller.Handle(KeyPress{KeyF1, Shift}); // the list is changed
     f.device.Log.clear();
 
     controller.DiscHandedOver(path);
-    controller.KeyDown(KeyF2, Shift); // at once after it
+    controller.Handle(KeyPress{KeyF2, Shift}); // at once after it
     Tick(f, 5);
     QCoreApplication::processEvents();
 
@@ -190,9 +190,9 @@ void TestController::whatIsPressedDuringAChangeActsOnTheNewDisc()
 
     controller.DiscHandedOver(other);
     QVERIFY(controller.ChangingDisc());
-    controller.KeyDown(KeyF2, Shift); // before any pass
+    controller.Handle(KeyPress{KeyF2, Shift}); // before any pass
     Tick(f);
-    controller.KeyDown(KeyF3, Shift); // while the drive is empty
+    controller.Handle(KeyPress{KeyF3, Shift}); // while the drive is empty
     QVERIFY(f.edl.Items().isEmpty());
     for (int i = 0; i < 10 && controller.ChangingDisc(); ++i) {
         Tick(f);
@@ -222,7 +222,7 @@ void TestController::whatIsPressedDuringAChangeThatDoesNotEndIsRefusedVisibly()
     f.OpenWith(ThreeTrackDisc());
 
     controller.DiscHandedOver(other);
-    controller.KeyDown(KeyF2, Shift);
+    controller.Handle(KeyPress{KeyF2, Shift});
     Tick(f, 5);
     QCoreApplication::processEvents();
     QCOMPARE(f.player->S.Toc.TrackCount, 4);
@@ -231,7 +231,7 @@ void TestController::whatIsPressedDuringAChangeThatDoesNotEndIsRefusedVisibly()
              QStringList{u"CD Player|The disc is still being read, so what was pressed meanwhile has not been done."_s});
     QCOMPARE(f.window.busyCalls, (QList<bool>{true, false}));
     // The refusal ends the change: keys act again at once.
-    controller.KeyDown(KeyF3, Shift);
+    controller.Handle(KeyPress{KeyF3, Shift});
     QCOMPARE(f.edl.Count(), 1);
 }
 
@@ -251,7 +251,7 @@ void TestController::anEndFromOutsideKeepsAChangedListForTheNextStart()
     const QString before = f.SettingsText();
     f.OpenWith(ThreeTrackDisc());
     if (changed)
-        controller.KeyDown(KeyF1, Shift);
+        controller.Handle(KeyPress{KeyF1, Shift});
     const QStringList list = f.edl.Items();
     const QString recovery = RecoveryFile(f, DiscIdOfDisc(ThreeTrackDisc()));
     f.device.Log.clear();
@@ -273,7 +273,7 @@ void TestController::anEndFromOutsideKeepsAChangedListForTheNextStart()
     Player next{{}, device, window, settings, edl, f.dir.path()};
     next.S.RecoveryDir = f.player->S.RecoveryDir;
     device.InsertDisc(ThreeTrackDisc());
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     next.S.Loaded = true;
     ReadTOC(next);
     QCOMPARE(edl.Items(), changed ? list : QStringList());
@@ -289,7 +289,7 @@ void TestController::theEndOfTheSessionKeepsTheListWithoutAsking()
     PlayerFixture f;
     Controller controller(*f.player);
     f.OpenWith(ThreeTrackDisc());
-    controller.KeyDown(KeyF1, Shift);
+    controller.Handle(KeyPress{KeyF1, Shift});
     const QString recovery = RecoveryFile(f, DiscIdOfDisc(ThreeTrackDisc()));
 
     controller.SessionEnding();
@@ -307,11 +307,11 @@ void TestController::theEndOfTheSessionKeepsTheListWithoutAsking()
     PlayerFixture g;
     Controller again(*g.player);
     g.OpenWith(ThreeTrackDisc());
-    again.KeyDown(KeyF1, Shift);
+    again.Handle(KeyPress{KeyF1, Shift});
     again.SessionEnding();
     const QString kept = RecoveryFile(g, DiscIdOfDisc(ThreeTrackDisc()));
     QVERIFY(QFile::exists(kept));
-    again.KeyDown(KeyF2, Shift);
+    again.Handle(KeyPress{KeyF2, Shift});
     g.window.answerYes = true;
     again.QueryUnload();
     QCOMPARE(g.window.questions, QStringList{u"CD Player|Save Edit List?"_s});

@@ -119,7 +119,7 @@ void TestDisc::readTocFillsTableAndSetsMarks()
 void TestDisc::readTocWithDoorOpenLeavesNoDisc()
 {
     PlayerFixture f;
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.player->S.Looping = true;
     ReadTOC(*f.player);
     const WindowState& S = f.player->S;
@@ -187,7 +187,7 @@ void TestDisc::failedTrackReadLeavesNoHalfTable()
 {
     PlayerFixture f;
     f.device.InsertDisc(ThreeTrackDisc());
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.device.SetTrackPositionFails(true);
     QVERIFY_THROWS_EXCEPTION(DeviceError, ReadTOC(*f.player));
     QCOMPARE(f.player->S.Toc.TrackCount, 0);
@@ -260,8 +260,9 @@ void TestDisc::discThatCannotOpenLeavesThePlayingDiscAsItWas()
     const TrackTable toc = p.S.Toc;
     const TimeMs position = f.device.Position();
 
-    QVERIFY(!ChangeDisc(p, u"/music/a folder"_s));
-    QVERIFY2(f.device.LastError().contains(u"/music/a folder"_s), qPrintable(f.device.LastError()));
+    const Result<> changed = ChangeDisc(p, u"/music/a folder"_s);
+    QVERIFY(!changed);
+    QVERIFY2(changed.Why().contains(u"/music/a folder"_s), qPrintable(changed.Why()));
     f.Pass(3);
     // Still the same disc, playing on from where it was, with its unsaved list.
     QCOMPARE(f.device.Mode(), int(ModePlaying));

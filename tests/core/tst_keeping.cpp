@@ -648,7 +648,7 @@ void TestKeeping::twoWindowsOnOneDiscKeepBothLists()
     EditList edl;
     Player b{{}, device, window, settings, edl, a.dir.path()};
     device.InsertDisc(ThreeTrackDisc());
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     b.S.Loaded = true;
     ReadTOC(b);
     QCOMPARE(b.S.DiscId, a.player->S.DiscId);

@@ -395,7 +395,7 @@ void TestLabels::exportReplacesTheFileWhole()
 void TestLabels::popupEnablesTheLabelCommandsWithADisc()
 {
     PlayerFixture f;
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.Pass(); // no disc
     WindowMouseUp(*f.player, 2, 0, 3000, 300);
     f.OpenWith(ThreeTrackDisc());

@@ -84,7 +84,7 @@ void TestSoak::anHourOfLoopingAndZoomingDoesNotGrowMemory()
     EditList edl;
     Player p{{}, device, window, settings, edl, dir.path()};
     device.InsertDisc(ThreeTrackDisc());
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     p.S.Loaded = true;
     ReadTOC(p);
 

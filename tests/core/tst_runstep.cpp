@@ -28,7 +28,7 @@ void TestRunStep::failureIsSaidWhenTheStepStartsToFail()
     int ran = 0;
     const auto fail = [&] {
         ++ran;
-        throw DeviceError("the drive does not answer");
+        throw DeviceError(Failure(QStringLiteral("the drive does not answer")));
     };
     const auto work = [&] { ++ran; };
 

@@ -156,7 +156,7 @@ void TestSpeedVolume::aRefusedSpeedLeavesTheCaptionAsItWas()
     SettingsFile settings(dir.filePath(u"tonewell.ini"_s));
     EditList edl;
     Player p{{}, device, window, settings, edl, {}};
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     device.InsertDisc(ThreeTrackDisc());
     QVERIFY(!ChangeSpeed(p, 75));
     KeyDown(p, KeyBracketLeft, 0);

@@ -33,7 +33,7 @@ private Q_SLOTS:
 void TestStatusPass::noDiscShowsNoDiscOnceAndKeepsReading()
 {
     PlayerFixture f;
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.edl.Add(u"[01] 00:00.0 - [01] 00:01.0     x"_s);
     f.player->S.EDLChanged = true;
     f.player->S.EDLDiscId = u"ABC"_s;
@@ -49,7 +49,7 @@ void TestStatusPass::noDiscShowsNoDiscOnceAndKeepsReading()
 void TestStatusPass::discArrivingIsReadOnTheNextPass()
 {
     PlayerFixture f;
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.Pass(2);
     QCOMPARE(f.player->S.Toc.TrackCount, 0);
     f.device.InsertDisc(ThreeTrackDisc());
@@ -67,7 +67,7 @@ void TestStatusPass::ejectWhilePlayingShowsPositionThenNoDisc()
     PlayFrom(*f.player, 190000);
     f.Pass(5); // 1 s into track 2
     QCOMPARE(f.window.caption, u"[02] 00:06"_s);
-    f.device.Command(u"Eject");
+    f.device.Command(DeviceCommand::Eject);
     f.device.JumpPositionTo(191500);
     StatusPass(*f.player);
     QCOMPARE(f.window.caption, u"[02] 00:07"_s);

@@ -173,7 +173,7 @@ void TestMediaPlayer::requestsWithoutDiscDoNothing()
 {
     QFETCH(Request, request);
     DesktopFixture f;
-    f.device.Command(u"Open");
+    f.device.Command(DeviceCommand::Open);
     f.player->S.Loaded = true;
     f.device.Log.clear();
     QVERIFY(!f.Control().CanControl());

@@ -35,7 +35,7 @@ std::unique_ptr<DiscDrive> SilentDriveWith(const QString& disc)
     auto drive = std::make_unique<DiscDrive>(AudioEngine::OutputChoice::SilentClock);
     if (!drive->LoadDisc(disc))
         return nullptr;
-    drive->Command(u"Open");
+    drive->Command(DeviceCommand::Open);
     drive->SetUpdateInterval(StatusEveryMs);
     return drive;
 }
@@ -106,29 +106,30 @@ void TestDiscDrive::commandsMoveTheModesAsADriveDoes()
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
     QVERIFY(drive.LoadDisc(m_cue));
     QCOMPARE(drive.Mode(), int(ModeNotOpen));
-    drive.Command(u"Play"); // ignored until opened
+    drive.Command(DeviceCommand::Play); // ignored until opened
     QCOMPARE(drive.Mode(), int(ModeNotOpen));
 
+    using enum DeviceCommand;
     struct Step {
-        const char16_t* command;
+        DeviceCommand command;
         int mode;
     };
     const Step steps[] = {
-        {u"Open", ModeStopped}, {u"Play", ModePlaying},  {u"Pause", ModePaused},
-        {u"Pause", ModePaused}, {u"Play", ModePlaying},  {u"Seek", ModeStopped},
-        {u"Play", ModePlaying}, {u"Eject", ModeOpen},    {u"Play", ModeOpen},
-        {u"Eject", ModeStopped}, {u"Close", ModeNotOpen}, {u"Open", ModeStopped},
+        {Open, ModeStopped}, {Play, ModePlaying},  {Pause, ModePaused},
+        {Pause, ModePaused}, {Play, ModePlaying},  {Seek, ModeStopped},
+        {Play, ModePlaying}, {Eject, ModeOpen},    {Play, ModeOpen},
+        {Eject, ModeStopped}, {Close, ModeNotOpen}, {Open, ModeStopped},
     };
     drive.SetTo(5000);
-    for (const Step& s : steps) {
-        drive.Command(QStringView(s.command));
-        QVERIFY2(drive.Mode() == s.mode,
-                 qPrintable(u"after %1: %2"_s.arg(QStringView(s.command)).arg(drive.Mode())));
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        drive.Command(steps[i].command);
+        QVERIFY2(drive.Mode() == steps[i].mode,
+                 qPrintable(u"after step %1: %2"_s.arg(i + 1).arg(drive.Mode())));
     }
     // A disc just read, and a door just closed, stand at the start of track 1.
     QCOMPARE(drive.Position(), 2000);
     QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
-    drive.Command(u"Eject");
+    drive.Command(DeviceCommand::Eject);
     QCOMPARE(drive.Tracks(), 0);
     QCOMPARE(drive.Length(), 0);
 }
@@ -153,9 +154,9 @@ void TestDiscDrive::seekIsTheTargetAtOnceAndClamped()
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
     if (playing)
-        drive->Command(u"Play");
+        drive->Command(DeviceCommand::Play);
     drive->SetTo(to);
-    drive->Command(u"Seek");
+    drive->Command(DeviceCommand::Seek);
     QCOMPARE(drive->Position(), position);
     QCOMPARE(drive->Mode(), int(ModeStopped));
 }
@@ -165,9 +166,9 @@ void TestDiscDrive::playAdvancesWithTheClockAndStopsAtTheEnd()
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
     drive->SetTo(3000);
-    drive->Command(u"Seek");
+    drive->Command(DeviceCommand::Seek);
     QElapsedTimer clock;
-    drive->Command(u"Play");
+    drive->Command(DeviceCommand::Play);
     clock.start();
     QTest::qWait(400);
     // The position moves on and never runs ahead of the wall clock; how closely it keeps up
@@ -175,51 +176,51 @@ void TestDiscDrive::playAdvancesWithTheClockAndStopsAtTheEnd()
     const qint64 wall = 3000 + clock.elapsed();
     QVERIFY2(drive->Position() > 3000 && drive->Position() <= wall + 20,
              qPrintable(u"%1 vs %2"_s.arg(drive->Position()).arg(wall)));
-    drive->Command(u"Pause");
+    drive->Command(DeviceCommand::Pause);
     const TimeMs paused = drive->Position();
     QTest::qWait(150);
     QCOMPARE(drive->Position(), paused);
 
     drive->SetTo(8700);
-    drive->Command(u"Seek");
-    drive->Command(u"Play");
+    drive->Command(DeviceCommand::Seek);
+    drive->Command(DeviceCommand::Play);
     QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
     QCOMPARE(drive->Position(), 9000);
-    drive->Command(u"Play"); // nothing left to play
+    drive->Command(DeviceCommand::Play); // nothing left to play
     QCOMPARE(drive->Mode(), int(ModeStopped));
 }
 
 void TestDiscDrive::prevAndNextFollowTheTrackRules_data()
 {
     QTest::addColumn<double>("from");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<DeviceCommand>("command");
     QTest::addColumn<bool>("playing");
     QTest::addColumn<int>("to");
     // On the demo disc: tracks at 2000, 30000, 64000 and 88000, the end at 119000.
-    QTest::newRow("prev well into track 2") << 40000.0 << u"Prev"_s << false << 30000;
-    QTest::newRow("prev within 3 s of track 2") << 32500.0 << u"Prev"_s << false << 2000;
-    QTest::newRow("prev 3 s into track 2") << 33000.0 << u"Prev"_s << false << 30000;
-    QTest::newRow("prev on track 1") << 3000.0 << u"Prev"_s << false << 2000;
-    QTest::newRow("prev keeps playing") << 65000.0 << u"Prev"_s << true << 30000;
-    QTest::newRow("next from track 1") << 5000.0 << u"Next"_s << false << 30000;
-    QTest::newRow("next at a track start") << 30000.0 << u"Next"_s << false << 64000;
-    QTest::newRow("next keeps playing") << 70000.0 << u"Next"_s << true << 88000;
-    QTest::newRow("next on the last track") << 100000.0 << u"Next"_s << false << 100000;
+    QTest::newRow("prev well into track 2") << 40000.0 << DeviceCommand::Prev << false << 30000;
+    QTest::newRow("prev within 3 s of track 2") << 32500.0 << DeviceCommand::Prev << false << 2000;
+    QTest::newRow("prev 3 s into track 2") << 33000.0 << DeviceCommand::Prev << false << 30000;
+    QTest::newRow("prev on track 1") << 3000.0 << DeviceCommand::Prev << false << 2000;
+    QTest::newRow("prev keeps playing") << 65000.0 << DeviceCommand::Prev << true << 30000;
+    QTest::newRow("next from track 1") << 5000.0 << DeviceCommand::Next << false << 30000;
+    QTest::newRow("next at a track start") << 30000.0 << DeviceCommand::Next << false << 64000;
+    QTest::newRow("next keeps playing") << 70000.0 << DeviceCommand::Next << true << 88000;
+    QTest::newRow("next on the last track") << 100000.0 << DeviceCommand::Next << false << 100000;
 }
 
 void TestDiscDrive::prevAndNextFollowTheTrackRules()
 {
     QFETCH(double, from);
-    QFETCH(QString, command);
+    QFETCH(DeviceCommand, command);
     QFETCH(bool, playing);
     QFETCH(int, to);
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
     drive.InsertDisc(MakeDemoDisc());
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     drive.SetTo(from);
-    drive.Command(u"Seek");
+    drive.Command(DeviceCommand::Seek);
     if (playing)
-        drive.Command(u"Play");
+        drive.Command(DeviceCommand::Play);
     drive.Command(command);
     QCOMPARE(drive.Position(), to);
     QCOMPARE(drive.Mode(), int(playing ? ModePlaying : ModeStopped));
@@ -238,14 +239,14 @@ void TestDiscDrive::outputGetsTheExactSamplesAfterASeek()
             first = -2; // a gap or a jump in what was played
         heard.insert(heard.end(), samples, samples + 2 * frames);
     });
-    drive->Command(u"Play");
+    drive->Command(DeviceCommand::Play);
     QTest::qWait(100);
     for (double to : {6123.0, 3001.0}) { // forwards over a file boundary, then back
         drive->SetTo(to);
-        drive->Command(u"Seek"); // what was heard up to here goes to the tap first
+        drive->Command(DeviceCommand::Seek); // what was heard up to here goes to the tap first
         heard.clear();
         first = -1;
-        drive->Command(u"Play");
+        drive->Command(DeviceCommand::Play);
         QTRY_VERIFY(heard.size() > 2 * 4000);
         QCOMPARE(first, FrameOfMs(to));
         for (size_t k = 0; k < heard.size(); ++k)
@@ -257,7 +258,7 @@ void TestDiscDrive::changeDiscShowsNoDiscThenTheNewOne()
 {
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
-    drive->Command(u"Play");
+    drive->Command(DeviceCommand::Play);
     const QString single = m_dir->path() + u"/one.wav"_s;
     QVERIFY(WriteAudio(single, FileKind::Wav, 0, 3 * CdSampleRate));
 
@@ -277,19 +278,23 @@ void TestDiscDrive::unopenableDiscLeavesTheDiscThatIsIn()
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
     drive->SetTo(5000);
-    drive->Command(u"Seek");
-    drive->Command(u"Play");
+    drive->Command(DeviceCommand::Seek);
+    drive->Command(DeviceCommand::Play);
     const QString broken = m_dir->path() + u"/broken.cue"_s;
     QVERIFY(WriteText(broken, "FILE \"missing.flac\" FLAC\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"));
     bool asked = false;
+    QString why;
     for (const QString& bad : {broken, m_dir->path()}) {
-        QVERIFY(!drive->ChangeDisc(bad, [&] { asked = true; }));
-        QVERIFY2(drive->LastError().contains(bad), qPrintable(drive->LastError()));
+        const Result<> changed = drive->ChangeDisc(bad, [&] { asked = true; });
+        QVERIFY(!changed);
+        why = changed.Why();
+        QVERIFY2(why.contains(bad), qPrintable(why));
     }
-    QVERIFY(drive->LastError().contains(u"folder"_s));
+    QVERIFY(why.contains(u"folder"_s));
     QVERIFY(!asked);
-    QVERIFY(!drive->ChangeDisc(broken));
-    QVERIFY(drive->LastError().contains(u"missing.flac"_s));
+    const Result<> again = drive->ChangeDisc(broken);
+    QVERIFY(!again);
+    QVERIFY(again.Why().contains(u"missing.flac"_s));
     // The disc in the drive plays on where it was.
     QTest::qWait(DiscDrive::ChangeGapMs + 50);
     QCOMPARE(drive->Mode(), int(ModePlaying));
@@ -303,7 +308,7 @@ void TestDiscDrive::unopenableDiscLeavesTheDiscThatIsIn()
     QCOMPARE(modeWhenLeaving, int(ModePlaying));
     QTRY_COMPARE_WITH_TIMEOUT(drive->Mode(), int(ModeStopped), 2000);
     QCOMPARE(Toc(*drive), (QList<TimeMs>{5000, 2000}));
-    QVERIFY(drive->LastError().isEmpty());
+    QVERIFY(!drive->NoDiscReason());
 }
 
 void TestDiscDrive::emptyDriveReportsWhereTheDiscWas()
@@ -313,16 +318,16 @@ void TestDiscDrive::emptyDriveReportsWhereTheDiscWas()
     auto drive = SilentDriveWith(m_cue);
     QVERIFY(drive);
     drive->SetTo(6000);
-    drive->Command(u"Seek");
-    drive->Command(u"Eject");
+    drive->Command(DeviceCommand::Seek);
+    drive->Command(DeviceCommand::Eject);
     QCOMPARE(drive->Mode(), int(ModeOpen));
     QCOMPARE(drive->Position(), 6000);
-    drive->Command(u"Eject"); // the door closes: the disc stands at track 1
+    drive->Command(DeviceCommand::Eject); // the door closes: the disc stands at track 1
     QCOMPARE(drive->Mode(), int(ModeStopped));
     QCOMPARE(drive->Position(), 2000);
 
     drive->SetTo(7500);
-    drive->Command(u"Seek");
+    drive->Command(DeviceCommand::Seek);
     const QString single = m_dir->path() + u"/one.wav"_s;
     QVERIFY(WriteAudio(single, FileKind::Wav, 0, 3 * CdSampleRate));
     QVERIFY(drive->ChangeDisc(single));
@@ -336,18 +341,19 @@ void TestDiscDrive::factoryDefaultsToTheDemoDisc()
 {
     // No argument and, on a machine without a CD drive, the demo disc; a named image otherwise.
     auto demo = CreateCdDevice({});
-    demo->Command(u"Open");
+    demo->Command(DeviceCommand::Open);
     if (DefaultDrivePath().isEmpty()) {
         QCOMPARE(demo->Mode(), int(ModeStopped));
         QCOMPARE(Toc(*demo), (QList<TimeMs>{119000, 2000, 30000, 64000, 88000}));
     }
     auto image = CreateCdDevice(m_cue);
-    image->Command(u"Open");
+    image->Command(DeviceCommand::Open);
     QCOMPARE(Toc(*image), (QList<TimeMs>{9000, 2000, 4506, 7000}));
     auto none = CreateCdDevice(m_dir->path() + u"/nothing.cue"_s);
-    none->Command(u"Open");
+    none->Command(DeviceCommand::Open);
     QCOMPARE(none->Mode(), int(ModeOpen));
-    QVERIFY(none->LastError().contains(u"nothing.cue"_s));
+    QVERIFY(none->NoDiscReason());
+    QVERIFY(none->NoDiscReason()->Why().contains(u"nothing.cue"_s));
 }
 
 void TestDiscDrive::playsOnTheDefaultOutputOrSilently()
@@ -356,10 +362,10 @@ void TestDiscDrive::playsOnTheDefaultOutputOrSilently()
     // silent clock. Either way it keeps time with the wall clock, and a pause holds it.
     DiscDrive drive(AudioEngine::OutputChoice::DefaultDevice);
     drive.InsertDisc(MakeDemoDisc());
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     drive.SetTo(40000);
-    drive.Command(u"Seek");
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Seek);
+    drive.Command(DeviceCommand::Play);
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(1200);
@@ -367,7 +373,7 @@ void TestDiscDrive::playsOnTheDefaultOutputOrSilently()
     const qint64 wall = 40000 + clock.elapsed();
     QVERIFY2(at > 40000 && at <= wall + 20, qPrintable(u"%1 vs %2"_s.arg(at).arg(wall)));
     QCOMPARE(drive.Mode(), int(ModePlaying));
-    drive.Command(u"Pause");
+    drive.Command(DeviceCommand::Pause);
     const TimeMs paused = drive.Position();
     QTest::qWait(200);
     QCOMPARE(drive.Position(), paused);
@@ -378,7 +384,7 @@ bool TestDiscDrive::ReadyDrive(DiscDrive& drive)
 {
     if (!drive.LoadDisc(FakeDrive::Path.toString()))
         return false;
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     drive.SetUpdateInterval(StatusEveryMs);
     return QTest::qWaitFor([&] { return drive.Mode() == ModeStopped; }, 5000);
 }
@@ -389,9 +395,9 @@ void TestDiscDrive::ejectReportsTheDoorOpenOnceTheTrayIsOut()
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access());
     QVERIFY(ReadyDrive(drive));
     QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Play);
 
-    drive.Command(u"Eject");
+    drive.Command(DeviceCommand::Eject);
     QVERIFY(hw.TrayOut());
     QCOMPARE(drive.Mode(), int(ModeOpen));
     QCOMPARE(drive.Tracks(), 0);
@@ -400,7 +406,7 @@ void TestDiscDrive::ejectReportsTheDoorOpenOnceTheTrayIsOut()
     QCOMPARE(hw.ReadsBegun(), reads); // nothing to read while the tray is out
 
     // Shut again: the disc is read once the tray is in, never while it moves.
-    drive.Command(u"Eject");
+    drive.Command(DeviceCommand::Eject);
     QVERIFY(!hw.TrayOut());
     QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
     QCOMPARE(drive.Position(), 2000);
@@ -413,30 +419,30 @@ void TestDiscDrive::refusedTrayFailsAndLeavesTheDoorAsItWas()
     FakeDrive hw(m_cue);
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock, hw.Access());
     QVERIFY(ReadyDrive(drive));
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Play);
 
     // The tray stays in: a failure with the drive's reason, and the disc plays on.
     hw.SetTrayRefuses(true);
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray did not open"_s);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/fake-cd: the tray did not open"_s);
     QCOMPARE(drive.Mode(), int(ModePlaying));
     QTest::qWait(10 * StatusEveryMs);
     QCOMPARE(drive.Mode(), int(ModePlaying));
     QCOMPARE(drive.Tracks(), 3);
 
     hw.SetTrayRefuses(false);
-    drive.Command(u"Eject");
+    drive.Command(DeviceCommand::Eject);
     QCOMPARE(drive.Mode(), int(ModeOpen));
 
     // The tray stays out: the door is still open, and no disc is looked for.
     hw.SetTrayRefuses(true);
     const int reads = hw.ReadsBegun();
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray did not close"_s);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/fake-cd: the tray did not close"_s);
     QTest::qWait(10 * StatusEveryMs);
     QCOMPARE(drive.Mode(), int(ModeOpen));
     QCOMPARE(hw.ReadsBegun(), reads);
 
     hw.SetTrayRefuses(false);
-    drive.Command(u"Eject");
+    drive.Command(DeviceCommand::Eject);
     QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
 }
 
@@ -447,11 +453,11 @@ void TestDiscDrive::trayThatAnswersLateIsTakenInByAStatusEvent()
     QVERIFY(ReadyDrive(drive));
 
     hw.HoldTray();
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray does not answer"_s);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/fake-cd: the tray does not answer"_s);
     QCOMPARE(drive.Mode(), int(ModeStopped));
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray has not answered yet"_s);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/fake-cd: the tray has not answered yet"_s);
     // Other commands go on meanwhile.
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Play);
     QCOMPARE(drive.Mode(), int(ModePlaying));
 
     hw.ReleaseTray();
@@ -460,7 +466,7 @@ void TestDiscDrive::trayThatAnswersLateIsTakenInByAStatusEvent()
 
     // A close that answers late: the disc is read once the tray is in.
     hw.HoldTray();
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/fake-cd: the tray does not answer"_s);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/fake-cd: the tray does not answer"_s);
     QCOMPARE(drive.Mode(), int(ModeOpen));
     hw.ReleaseTray();
     QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 5000);
@@ -472,8 +478,8 @@ void TestDiscDrive::systemDriveWithoutATrayRefusesEject()
     // A device node libcdio finds no disc in and no tray on, through the system's own calls.
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
     QVERIFY(drive.LoadDisc(u"/dev/null"_s));
-    drive.Command(u"Open");
-    QCOMPARE(FailureOf([&] { drive.Command(u"Eject"); }), u"/dev/null: the tray did not open"_s);
+    drive.Command(DeviceCommand::Open);
+    QCOMPARE(FailureOf([&] { drive.Command(DeviceCommand::Eject); }), u"/dev/null: the tray did not open"_s);
     QCOMPARE(drive.Mode(), int(ModeOpen)); // no disc, as before the command
 }
 
@@ -497,7 +503,7 @@ void TestDiscDrive::refusedEjectLeavesThePlayerOnItsDisc()
 
     hw.SetTrayRefuses(true);
     constexpr double width = 3555;
-    controller.ButtonsPressed(1, 0, (6 + 0.5) * width / TransportCells, width);
+    controller.Handle(TransportPress{1, 0, (6 + 0.5) * width / TransportCells, width});
     window.captionWrites.clear();
     QTRY_VERIFY_WITH_TIMEOUT(drive.Position() >= 3600, 5000);
     // The passes after the press showed the position moving on.

@@ -82,14 +82,14 @@ void TestDiscFaults::playGoesOnOverAFileThatGoesBad()
         QVERIFY(Damage(audio));
 
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
-    QVERIFY2(drive.LoadDisc(cue), qPrintable(drive.LastError()));
-    drive.Command(u"Open");
+    QVERIFY2(drive.LoadDisc(cue), qPrintable(drive.NoDiscReason().value_or(Failure(QString())).Why()));
+    drive.Command(DeviceCommand::Open);
     drive.SetUpdateInterval(10); // the end of the disc is taken in on a status event
     qint64 framesHeard = 0;
     drive.Engine().SetPlayedTap([&](DiscFrame, const qint16*, qint64 frames) { framesHeard += frames; });
     drive.SetTo(2500);
-    drive.Command(u"Seek");
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Seek);
+    drive.Command(DeviceCommand::Play);
     QTest::qWait(150);
 
     if (fault == u"delete"_s)
@@ -101,24 +101,23 @@ void TestDiscFaults::playGoesOnOverAFileThatGoesBad()
 
     // Over the damaged stretch: the position goes on, play does not stop there.
     drive.SetTo(5000);
-    drive.Command(u"Seek");
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Seek);
+    drive.Command(DeviceCommand::Play);
     QTRY_VERIFY_WITH_TIMEOUT(drive.Position() > 5400, 3000);
     QCOMPARE(drive.Mode(), int(ModePlaying));
     // And on to the end of the disc, where it stops as on any disc.
     drive.SetTo(8600);
-    drive.Command(u"Seek");
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Seek);
+    drive.Command(DeviceCommand::Play);
     QTRY_COMPARE_WITH_TIMEOUT(drive.Mode(), int(ModeStopped), 3000);
     QCOMPARE(drive.Position(), 9000);
     QVERIFY(framesHeard > 0);
 
     // The drive still takes commands.
     drive.SetTo(3000);
-    drive.Command(u"Seek");
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Seek);
+    drive.Command(DeviceCommand::Play);
     QTRY_VERIFY_WITH_TIMEOUT(drive.Position() > 3200, 3000);
-    drive.Command(u"Stop");
 }
 
 void TestDiscFaults::sheetsOnceMisreadAreRefusedWithTheReason_data()

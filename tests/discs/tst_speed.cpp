@@ -325,7 +325,7 @@ void TestSpeed::driveTakesSpeedsAndVolumesInRangeOnly()
 {
     DiscDrive drive(AudioEngine::OutputChoice::SilentClock);
     drive.InsertDisc(MakeDemoDisc());
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     QCOMPARE(drive.Speed(), 100);
     QCOMPARE(drive.Volume(), 1.0);
     struct Case {
@@ -350,13 +350,13 @@ void TestSpeed::driveTakesSpeedsAndVolumesInRangeOnly()
     QVERIFY(drive.SetSpeed(50));
     QVERIFY(drive.SetVolume(0.5));
     drive.InsertDisc(MakeDemoDisc());
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     QCOMPARE(drive.Speed(), 50);
     QCOMPARE(drive.Volume(), 0.5);
     const TimeMs from = drive.Position();
     QElapsedTimer wall;
     wall.start();
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Play);
     QTest::qWait(600);
     const double rate = double(drive.Position() - from) / double(wall.elapsed());
     QVERIFY2(rate > 0.45 && rate <= 0.51, qPrintable(QString::number(rate)));

@@ -21,6 +21,22 @@ qint64 WholeMs(double ms)
     return qint64(std::clamp(ms, -limit, limit));
 }
 
+// What the log calls a command.
+QString LogWord(DeviceCommand command)
+{
+    switch (command) {
+    case DeviceCommand::Open: return u"Open"_s;
+    case DeviceCommand::Close: return u"Close"_s;
+    case DeviceCommand::Play: return u"Play"_s;
+    case DeviceCommand::Seek: return u"Seek"_s;
+    case DeviceCommand::Pause: return u"Pause"_s;
+    case DeviceCommand::Prev: return u"Prev"_s;
+    case DeviceCommand::Next: return u"Next"_s;
+    case DeviceCommand::Eject: return u"Eject"_s;
+    }
+    return {};
+}
+
 } // namespace
 
 SimulatedDevice::SimulatedDevice(QObject* parent) : CdDevice(parent) { }
@@ -94,20 +110,17 @@ bool SimulatedDevice::SetVolume(double volume)
     return true;
 }
 
-bool SimulatedDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)
+Result<> SimulatedDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
     const auto file = m_files.constFind(source);
-    if (file == m_files.constEnd()) {
-        m_lastError = u"%1: no such file or drive"_s.arg(source);
-        return false;
-    }
-    m_lastError.clear();
+    if (file == m_files.constEnd())
+        return Failure(u"no such file or drive"_s).About(source);
     if (leaving)
         leaving();
     OpenDoor();
     m_incoming = *file;
     m_incomingIn = ChangeGapMs;
-    return true;
+    return {};
 }
 
 void SimulatedDevice::ScheduleStatusUpdates(int intervalMs)
@@ -126,10 +139,10 @@ void SimulatedDevice::SetCommandFails(DeviceCommand command, bool fails)
 
 void SimulatedDevice::Execute(DeviceCommand command)
 {
-    const QString word = CommandWord(command).toString();
+    const QString word = LogWord(command);
     Log.append(word);
     if (m_failing.count(command))
-        throw DeviceError("simulated failure of " + word.toStdString());
+        throw DeviceError(Failure(u"simulated failure of "_s + word));
 
     const CommandNeed need = NeedOf(command);
     if (need != CommandNeed::Nothing && !m_open)
@@ -183,7 +196,7 @@ void SimulatedDevice::Execute(DeviceCommand command)
     }
 }
 
-int SimulatedDevice::Mode() const
+DeviceMode SimulatedDevice::Mode() const
 {
     return m_mode;
 }
@@ -191,7 +204,7 @@ int SimulatedDevice::Mode() const
 TimeMs SimulatedDevice::Position() const
 {
     if (m_positionFails)
-        throw DeviceError("simulated failure reading the position");
+        throw DeviceError(Failure(u"simulated failure reading the position"_s));
     return m_position;
 }
 
@@ -219,7 +232,7 @@ void SimulatedDevice::SetTrack(int track)
 TimeMs SimulatedDevice::TrackPosition() const
 {
     if (m_trackPositionFails)
-        throw DeviceError("simulated failure reading the table of contents");
+        throw DeviceError(Failure(u"simulated failure reading the table of contents"_s));
     if (!HasDisc())
         return 0;
     return m_disc->TrackStarts.value(m_track - 1, 0);

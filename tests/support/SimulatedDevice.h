@@ -44,7 +44,7 @@ public:
     void RaiseStatusUpdate() { Q_EMIT StatusUpdate(); }
 
     // --- faults
-    // Number of "Open" commands that leave the device not open (mode 524) before one succeeds;
+    // Number of Open commands that leave the device not open (mode 524) before one succeeds;
     // -1 = never opens.
     void SetOpenAttemptsNeeded(int n) { m_openAttemptsNeeded = n; }
     // Every use of these commands throws DeviceError until cleared.
@@ -60,16 +60,15 @@ public:
     QStringList Log;
 
     // CdDevice
-    void Execute(DeviceCommand command) override;
-    int Mode() const override;
+    DeviceMode Mode() const override;
     TimeMs Position() const override;
     void SetTo(double ms) override;
     TimeMs Length() const override;
     int Tracks() const override;
     void SetTrack(int track) override;
     TimeMs TrackPosition() const override;
-    bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
-    QString LastError() const override { return m_lastError; }
+    // A name AddDiscFile gave opens; any other is refused with "<name>: no such file or drive".
+    Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
     // Any speed in range and any volume in 0 .. 1; Advance then moves a playing disc on by
     // ms * speed / 100 of disc time.
@@ -79,6 +78,7 @@ public:
     double Volume() const override { return m_volume; }
 
 protected:
+    void Execute(DeviceCommand command) override;
     void ScheduleStatusUpdates(int intervalMs) override;
 
 private:
@@ -89,7 +89,7 @@ private:
     DiscMetadata m_metadata;
     bool m_open = false;
     bool m_doorOpen = false;
-    int m_mode = ModeNotOpen;
+    DeviceMode m_mode = ModeNotOpen;
     TimeMs m_position = 0;
     double m_to = 0;
     int m_track = 1;
@@ -100,7 +100,6 @@ private:
     QMap<QString, SimulatedDisc> m_files;
     std::optional<SimulatedDisc> m_incoming; // put in once ChangeGapMs have passed
     TimeMs m_incomingIn = 0;
-    QString m_lastError;
     int m_speed = 100;
     qint64 m_speedRemainder = 0; // disc time below a ms carried over between Advance calls, in ms/100
     double m_volume = 1.0;

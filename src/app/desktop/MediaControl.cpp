@@ -1,8 +1,8 @@
 #include "app/desktop/MediaControl.h"
 
 #include "device/CdDevice.h"
+#include "player/Bindings.h"
 #include "player/Player.h"
-#include "player/Speed.h"
 #include "player/Transport.h"
 #include "player/Volume.h"
 #include "types/RunStep.h"
@@ -18,44 +18,44 @@ bool MediaControl::CanControl() const
     return m_p.S.Loaded && !m_p.S.Closing && m_p.S.Toc.TrackCount > 0;
 }
 
-void MediaControl::Transport(const char* request, void (*operation)(Player&))
+bool MediaControl::Ask(DesktopRequest request, int number)
 {
-    if (CanControl())
-        RunStep(request, [&] { operation(m_p); });
+    const RequestBinding& binding = BindingOf(request);
+    if (m_p.S.Closing || (binding.NeedsDisc && !CanControl()))
+        return false;
+    return RunStep(binding.Step, [&] { Run(m_p, Operation{binding.Operation, number}); });
 }
 
 void MediaControl::Play()
 {
-    Transport("Play from the desktop", PlayFromCurrent);
+    Ask(DesktopRequest::Play);
 }
 
 void MediaControl::Pause()
 {
-    if (CanControl() && State() == PlaybackState::Playing)
-        Transport("Pause from the desktop", PausePlayback);
+    Ask(DesktopRequest::Pause);
 }
 
 void MediaControl::PlayPause()
 {
-    Transport("PlayPause from the desktop",
-              State() == PlaybackState::Playing ? PauseOrResume : PlayFromCurrent);
+    Ask(DesktopRequest::PlayPause);
 }
 
 void MediaControl::Stop()
 {
     if (!CanControl() || State() == PlaybackState::Stopped)
         return;
-    RunStep("Stop from the desktop", [&] { StopAtTrackStart(m_p, CurrentPlace().Track); });
+    Ask(DesktopRequest::Stop, CurrentPlace().Track);
 }
 
 void MediaControl::Next()
 {
-    Transport("Next from the desktop", SkipForward);
+    Ask(DesktopRequest::Next);
 }
 
 void MediaControl::Previous()
 {
-    Transport("Previous from the desktop", SkipBack);
+    Ask(DesktopRequest::Previous);
 }
 
 void MediaControl::Seek(qint64 offsetUs)
@@ -74,7 +74,7 @@ void MediaControl::Seek(qint64 offsetUs)
         return;
     }
     const double start = toc.TrackStart(track);
-    RunStep("Seek from the desktop", [&] { PlayFrom(m_p, std::round(target < start ? start : target)); });
+    Ask(DesktopRequest::Seek, int(std::round(target < start ? start : target)));
 }
 
 void MediaControl::SetPosition(int track, qint64 positionUs)
@@ -82,13 +82,12 @@ void MediaControl::SetPosition(int track, qint64 positionUs)
     if (!CanControl() || track != CurrentPlace().Track || positionUs < 0
         || positionUs >= TrackLengthUs(track))
         return;
-    const double t = m_p.S.Toc.TrackStart(track) + std::round(double(positionUs) / 1000.0);
-    RunStep("SetPosition from the desktop", [&] { PlayFrom(m_p, t); });
+    Ask(DesktopRequest::SetPosition, m_p.S.Toc.TrackStart(track) + int(std::round(double(positionUs) / 1000.0)));
 }
 
 PlaybackState MediaControl::State() const
 {
-    int mode = ModeNotOpen;
+    DeviceMode mode = ModeNotOpen;
     RunStep("reading the mode for the desktop", [&] { mode = m_p.CD.Mode(); });
     switch (mode) {
     case ModePlaying: return PlaybackState::Playing;
@@ -147,8 +146,7 @@ void MediaControl::SetRate(double rate)
         Pause();
         return;
     }
-    const int percent = int(std::lround(std::min(rate, MaximumRate) * 100.0));
-    RunStep("a speed from the desktop", [&] { ChangeSpeed(m_p, percent); });
+    Ask(DesktopRequest::Rate, int(std::lround(std::min(rate, MaximumRate) * 100.0)));
 }
 
 double MediaControl::Volume() const
@@ -158,10 +156,9 @@ double MediaControl::Volume() const
 
 void MediaControl::SetVolume(double volume)
 {
-    if (std::isnan(volume) || m_p.S.Closing)
+    if (std::isnan(volume))
         return;
-    RunStep("a volume from the desktop",
-            [&] { ChangeVolume(m_p, int(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0))); });
+    Ask(DesktopRequest::Volume, int(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0)));
 }
 
 } // namespace tw

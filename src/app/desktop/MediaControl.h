@@ -1,7 +1,10 @@
 #pragma once
 // What a desktop media controller may ask of the player, in the player's own terms. Every
-// request goes through the operation the matching button uses, so marks, caption and looping
-// follow the same rules as a click. No D-Bus here: MprisService puts this on the bus.
+// request runs the operation the request table (player/Bindings.h) binds it to, the one the
+// matching button uses, so marks, caption and looping follow the same rules as a click. No
+// D-Bus here: MprisService puts this on the bus.
+
+#include "player/Bindings.h"
 
 #include <QString>
 
@@ -62,8 +65,10 @@ public:
     void SetVolume(double volume);
 
 private:
-    // Runs the transport operation a button runs, when a disc is there to control.
-    void Transport(const char* request, void (*operation)(Player&));
+    // Runs the operation request is bound to, with its number, unless the program is closing
+    // or the request needs a disc and none is there to control. False when it did not run
+    // through.
+    bool Ask(DesktopRequest request, int number = 0);
 
     Player& m_p;
 };

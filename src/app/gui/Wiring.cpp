@@ -7,27 +7,30 @@ namespace tw {
 
 void WireWindow(MainWindow& window, Controller& controller)
 {
-    QObject::connect(&window, &MainWindow::ButtonsPressed, &controller, &Controller::ButtonsPressed);
-    QObject::connect(&window, &MainWindow::MoreButtonsPressed, &controller, &Controller::MoreButtonsPressed);
-    QObject::connect(&window, &MainWindow::RulerPressed, &controller, &Controller::RulerPressed);
-    QObject::connect(&window, &MainWindow::Resized, &controller, &Controller::Resized);
-    QObject::connect(&window, &MainWindow::CloseRequested, &controller, &Controller::QueryUnload);
-    QObject::connect(&window, &MainWindow::KeyDown, &controller, &Controller::KeyDown);
-    QObject::connect(&window, &MainWindow::CaptionBoxFocusChanged, &controller, &Controller::CaptionBoxFocusChanged);
-    QObject::connect(&window, &MainWindow::StoreClicked, &controller, &Controller::StoreClicked);
-    QObject::connect(&window, &MainWindow::PlayClicked, &controller, &Controller::PlayClicked);
-    QObject::connect(&window, &MainWindow::DeleteClicked, &controller, &Controller::DeleteClicked);
-    QObject::connect(&window, &MainWindow::ClearClicked, &controller, &Controller::ClearClicked);
-    QObject::connect(&window, &MainWindow::EntryDoubleClicked, &controller, &Controller::PlayClicked);
-    QObject::connect(&window, &MainWindow::FreeSurfaceMouseUp, &controller, &Controller::FreeSurfaceMouseUp);
-    QObject::connect(&window, &MainWindow::MenuTOC, &controller, &Controller::MenuTOC);
-    QObject::connect(&window, &MainWindow::MenuEDL, &controller, &Controller::MenuEDL);
-    QObject::connect(&window, &MainWindow::MenuOnTop, &controller, &Controller::MenuOnTop);
-    QObject::connect(&window, &MainWindow::MenuExportLabels, &controller, &Controller::MenuExportLabels);
-    QObject::connect(&window, &MainWindow::MenuImportLabels, &controller, &Controller::MenuImportLabels);
-    QObject::connect(&window, &MainWindow::MenuSpeed, &controller, &Controller::MenuSpeed);
-    QObject::connect(&window, &MainWindow::VolumeWheel, &controller, &Controller::VolumeWheel);
-    QObject::connect(&window, &MainWindow::DiscDropped, &controller, &Controller::DiscDropped);
+    auto& c = controller;
+    auto& w = window;
+    auto raise = [&c](UserEvent e) { c.Handle(e); };
+    QObject::connect(&w, &MainWindow::ButtonsPressed, &c, [raise](int b, int s, double x, double wd) { raise(TransportPress{b, s, x, wd}); });
+    QObject::connect(&w, &MainWindow::MoreButtonsPressed, &c, [raise](int b, int s, double x, double wd) { raise(MorePress{b, s, x, wd}); });
+    QObject::connect(&w, &MainWindow::RulerPressed, &c, [raise](int b, int s, double x) { raise(RulerPress{b, s, x}); });
+    QObject::connect(&w, &MainWindow::Resized, &c, [raise] { raise(Resize{}); });
+    QObject::connect(&w, &MainWindow::CloseRequested, &c, [raise] { raise(CloseRequest{}); });
+    QObject::connect(&w, &MainWindow::KeyDown, &c, [raise](int k, int s) { raise(KeyPress{k, s}); });
+    QObject::connect(&w, &MainWindow::CaptionBoxFocusChanged, &c, [raise](bool f) { raise(CaptionBoxFocus{f}); });
+    QObject::connect(&w, &MainWindow::StoreClicked, &c, [raise] { raise(Chosen{{Op::StoreEntry}}); });
+    QObject::connect(&w, &MainWindow::PlayClicked, &c, [raise] { raise(Chosen{{Op::PlaySelectedEntry}}); });
+    QObject::connect(&w, &MainWindow::DeleteClicked, &c, [raise] { raise(Chosen{{Op::DeleteEntry}}); });
+    QObject::connect(&w, &MainWindow::ClearClicked, &c, [raise] { raise(Chosen{{Op::ClearEntries}}); });
+    QObject::connect(&w, &MainWindow::EntryDoubleClicked, &c, [raise] { raise(Chosen{{Op::PlaySelectedEntry}}); });
+    QObject::connect(&w, &MainWindow::FreeSurfaceMouseUp, &c, [raise](int b, int s, int x, int y) { raise(SurfaceRelease{b, s, x, y}); });
+    QObject::connect(&w, &MainWindow::MenuTOC, &c, [raise] { raise(Chosen{{Op::CopyToc}}); });
+    QObject::connect(&w, &MainWindow::MenuEDL, &c, [raise] { raise(Chosen{{Op::CopyEdl}}); });
+    QObject::connect(&w, &MainWindow::MenuOnTop, &c, [raise] { raise(Chosen{{Op::StayOnTop}}); });
+    QObject::connect(&w, &MainWindow::MenuExportLabels, &c, [raise] { raise(Chosen{{Op::ExportLabels}}); });
+    QObject::connect(&w, &MainWindow::MenuImportLabels, &c, [raise] { raise(Chosen{{Op::ImportLabels}}); });
+    QObject::connect(&w, &MainWindow::MenuSpeed, &c, [raise](int percent) { raise(Chosen{{Op::Speed, percent}}); });
+    QObject::connect(&w, &MainWindow::VolumeWheel, &c, [raise](int n) { raise(WheelTurn{n}); });
+    QObject::connect(&w, &MainWindow::DiscDropped, &c, [raise](const QString& path) { raise(Drop{path}); });
 }
 
 } // namespace tw

@@ -135,8 +135,8 @@ bool DiscDrive::LoadDisc(const QString& path)
     }
     OpenedDisc opened = OpenDisc(path);
     if (!opened) {
-        m_lastError = opened.Why();
-        Warn(m_lastError);
+        m_noDiscReason = opened.Why();
+        Warn(m_noDiscReason);
         return false;
     }
     Install(opened.Take());
@@ -151,7 +151,7 @@ void DiscDrive::InsertDisc(std::unique_ptr<DiscSource> disc)
     Install(std::move(disc));
 }
 
-bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
+Result<> DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
     // A file opens quickly (headers only), so it is opened before the disc in the drive goes:
     // one that cannot be opened changes nothing, and the one who asked is told why. A drive is
@@ -161,9 +161,8 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     if (!drivePath) {
         opened = OpenDisc(source);
         if (!*opened) {
-            m_lastError = opened->Why();
-            Warn(m_lastError);
-            return false;
+            Warn(opened->Why());
+            return opened->Fault();
         }
     }
     if (leaving)
@@ -173,7 +172,7 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     m_drivePath = drivePath;
     if (m_drivePath) {
         ReadInBackground(source, ChangeGapMs, false);
-        return true;
+        return {};
     }
     m_incoming = std::make_shared<PendingDisc>();
     m_incoming->Done = true;
@@ -181,7 +180,7 @@ bool DiscDrive::ChangeDisc(const QString& source, const std::function<void()>& l
     m_incomingClock.start();
     m_incomingGapMs = ChangeGapMs;
     m_incomingQuiet = false;
-    return true;
+    return {};
 }
 
 void DiscDrive::NoteWhereTheDiscLeft()
@@ -199,7 +198,7 @@ void DiscDrive::TakeOut()
     m_trayMove.reset();
     m_doorOpen = false;
     m_paused = false;
-    m_lastError.clear();
+    m_noDiscReason.clear();
 }
 
 void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
@@ -207,7 +206,7 @@ void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
     m_disc = std::move(disc);
     m_doorOpen = false;
     m_paused = false;
-    m_lastError.clear();
+    m_noDiscReason.clear();
     m_engine->SetDisc(m_disc, FirstTrackStart());
 }
 
@@ -250,10 +249,10 @@ void DiscDrive::Settle()
             if (opened) {
                 Install(opened.Take());
             } else {
-                if (!m_incomingQuiet || m_lastError != opened.Why()) {
-                    m_lastError = opened.Why();
+                if (!m_incomingQuiet || m_noDiscReason != opened.Why()) {
+                    m_noDiscReason = opened.Why();
                     if (!m_incomingQuiet)
-                        Warn(m_lastError);
+                        Warn(m_noDiscReason);
                 }
                 m_retryClock.start();
             }
@@ -351,7 +350,7 @@ void DiscDrive::MoveTray()
 {
     const QString shown = QDir::toNativeSeparators(m_discPath);
     if (m_trayMove)
-        throw DeviceError(u"%1: the tray has not answered yet"_s.arg(shown).toStdString());
+        throw DeviceError(Failure(u"the tray has not answered yet"_s).About(shown));
     auto move = std::make_shared<TrayMove>();
     move->Opens = !m_doorOpen;
     Worker().Post([move, path = m_discPath, tray = move->Opens ? m_access.OpenTray : m_access.CloseTray] {
@@ -368,10 +367,10 @@ void DiscDrive::MoveTray()
     // tray is out, and a tray that stays put is a failure, not a door open for good.
     if (!move->WaitFor(m_access.TrayAnswerMs)) {
         m_trayMove = move;
-        throw DeviceError(u"%1: the tray does not answer"_s.arg(shown).toStdString());
+        throw DeviceError(Failure(u"the tray does not answer"_s).About(shown));
     }
     if (!move->Moved)
-        throw DeviceError(move->Why.toStdString());
+        throw DeviceError(Failure(move->Why));
     TrayMoved(move->Opens);
 }
 
@@ -410,7 +409,7 @@ bool DiscDrive::SetVolume(double volume)
     return true;
 }
 
-int DiscDrive::Mode() const
+DeviceMode DiscDrive::Mode() const
 {
     if (!m_open)
         return ModeNotOpen;
@@ -424,6 +423,14 @@ int DiscDrive::Mode() const
 TimeMs DiscDrive::Position() const
 {
     return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
+}
+
+std::optional<Failure> DiscDrive::NoDiscReason() const
+{
+    // What the last reading of a disc left standing; a disc that is in has no such reason.
+    if (DiscIn() || m_noDiscReason.isEmpty())
+        return std::nullopt;
+    return Failure(m_noDiscReason);
 }
 
 DiscMetadata DiscDrive::Metadata() const

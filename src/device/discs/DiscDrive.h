@@ -45,7 +45,7 @@ public:
     // are dropped.
     ~DiscDrive() override;
 
-    // Puts the disc at path in at once (start-up). False with LastError (also written to
+    // Puts the disc at path in at once (start-up). False with NoDiscReason (also written to
     // standard error) when it cannot be opened; the drive is then empty. A drive path is read
     // on the worker thread: the drive shows no disc until it has been read.
     bool LoadDisc(const QString& path);
@@ -63,16 +63,15 @@ public:
     // refuses throws DeviceError with the drive's reason and leaves the door and the disc as
     // they were; so does one that has not answered within TrayAnswerMs, whose answer a later
     // status event takes in.
-    void Execute(DeviceCommand command) override;
-    int Mode() const override;
+    DeviceMode Mode() const override;
     TimeMs Position() const override;
     void SetTo(double ms) override { m_to = ms; }
     TimeMs Length() const override;
     int Tracks() const override;
     void SetTrack(int track) override { m_track = track; }
     TimeMs TrackPosition() const override;
-    bool ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
-    QString LastError() const override { return m_lastError; }
+    Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
+    std::optional<Failure> NoDiscReason() const override;
     DiscMetadata Metadata() const override;
     // Any speed in range, stretched on the reader thread (the disc's samples pass untouched at
     // 100 %), and any volume 0 .. 1, the sound server's for the stream (the silent clock keeps
@@ -83,6 +82,7 @@ public:
     double Volume() const override { return m_engine->Volume().value_or(1.0); }
 
 protected:
+    void Execute(DeviceCommand command) override;
     void Settle() override;
 
 private:
@@ -108,7 +108,7 @@ private:
     bool m_paused = false;
     double m_to = 0;
     int m_track = 1;
-    QString m_lastError;
+    QString m_noDiscReason;
     // Where the disc was when it went (door opened, disc changed): what a drive still reports
     // until another disc is in, so the status pass that finds the door open shows it.
     TimeMs m_leftAt = 0;
@@ -124,7 +124,7 @@ private:
 
 // The device main.cpp uses. discArgument names a drive or an image file; empty means the
 // system's default drive if libcdio finds one, else the demo disc. A disc that cannot be
-// opened leaves the drive empty, with the reason in LastError and on standard error.
+// opened leaves the drive empty, with the reason in NoDiscReason and on standard error.
 std::unique_ptr<CdDevice> CreateCdDevice(const QString& discArgument, QObject* parent = nullptr);
 
 } // namespace tw

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     if (!drive.LoadDisc(args[1]))
         return 1;
     drive.SetUpdateInterval(200); // the player's status passes
-    drive.Command(u"Open");
+    drive.Command(DeviceCommand::Open);
     if (!drive.SetSpeed(args[2].toInt())) {
         std::fprintf(stderr, "play_at_speed: speed %s refused\n", qPrintable(args[2]));
         return 2;
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const TimeMs from = drive.Position();
-    drive.Command(u"Play");
+    drive.Command(DeviceCommand::Play);
     QTimer::singleShot(int(args[3].toDouble() * 1000), Qt::PreciseTimer, &app, &QCoreApplication::quit);
     app.exec();
     std::printf("played %d ms of disc from %d ms\n", drive.Position() - from, from);

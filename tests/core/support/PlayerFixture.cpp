@@ -48,7 +48,7 @@ PlayerFixture::PlayerFixture()
 void PlayerFixture::OpenWith(const SimulatedDisc& disc)
 {
     device.InsertDisc(disc);
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     player->S.Loaded = true;
     ReadTOC(*player);
 }

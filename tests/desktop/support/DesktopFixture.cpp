@@ -24,7 +24,7 @@ DesktopFixture::DesktopFixture()
 void DesktopFixture::OpenWith(const SimulatedDisc& disc)
 {
     device.InsertDisc(disc);
-    device.Command(u"Open");
+    device.Command(DeviceCommand::Open);
     player->S.Loaded = true;
     ReadTOC(*player);
 }

@@ -1,0 +1,167 @@
+#include "player/Bindings.h"
+
+#include "input/KeyCodes.h"
+
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+namespace {
+
+// One row per key or run of keys; the first row that takes a key wins.
+// clang-format off
+constexpr KeyBinding KeyTable[] = {
+    // keys                              modifiers   acts                      operation         first name                          does
+    {Keys(Vk::F1, Vk::F12),              Mods::None, Where::Anywhere,          Op::HotKeyPlay,   1, u"F1 .. F12",                    u"play the entry captioned with the key's name"},
+    {Keys(Vk::F1, Vk::F12),              Mods::Some, Where::Anywhere,          Op::HotKeyStore,  1, u"Shift/Ctrl/Alt+F1 .. F12",     u"store the marked passage captioned with the key's name"},
+    {Keys(Vk::Digit0, Vk::Digit9),       Mods::Any,  Where::OutsideCaptionBox, Op::TrackDigit,   0, u"0 .. 9",                       u"type a track number"},
+    {Keys(Vk::Pad0, Vk::Pad9),           Mods::Any,  Where::OutsideCaptionBox, Op::TrackDigit,   0, u"keypad 0 .. 9",                u"type a track number"},
+    {Key(Vk::BracketLeft),               Mods::Any,  Where::OutsideCaptionBox, Op::SlowerSpeed,  0, u"[",                            u"one speed step slower"},
+    {Key(Vk::BracketRight),              Mods::Any,  Where::OutsideCaptionBox, Op::FasterSpeed,  0, u"]",                            u"one speed step faster"},
+    {Key(Vk::Backslash),                 Mods::Any,  Where::OutsideCaptionBox, Op::NormalSpeed,  0, u"\\",                           u"normal speed"},
+    {Key(Vk::Minus),                     Mods::Any,  Where::OutsideCaptionBox, Op::VolumeDown,   0, u"-",                            u"volume down"},
+    {Key(Vk::PadMinus),                  Mods::Any,  Where::OutsideCaptionBox, Op::VolumeDown,   0, u"keypad -",                     u"volume down"},
+    {Key(Vk::EqualsPlus),                Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"= or +",                       u"volume up"},
+    {Key(Vk::PadPlus),                   Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"keypad +",                     u"volume up"},
+    {Key(Vk::Pause),                     Mods::Any,  Where::Anywhere,          Op::PauseOrResume, 0, u"Pause",                       u"pause, or play on"},
+};
+// clang-format on
+
+constexpr MenuLine PopupTable[] = {
+    {LineKind::Item, u"mnuTOC", u"Copy &TOC", Op::CopyToc},
+    {LineKind::Item, u"mnuEDL", u"Copy &EDL", Op::CopyEdl},
+    {LineKind::Separator, u"mnuNull", u"", Op::CopyToc},
+    {LineKind::Checkable, u"mnuOnTop", u"Stay On Top", Op::StayOnTop},
+    {LineKind::Separator, u"mnuLabels", u"", Op::CopyToc},
+    {LineKind::NeedsDisc, u"mnuExportLabels", u"Export Edit List\u2026", Op::ExportLabels},
+    {LineKind::NeedsDisc, u"mnuImportLabels", u"Import Edit List\u2026", Op::ImportLabels},
+    {LineKind::Separator, u"mnuSpeedLine", u"", Op::CopyToc},
+    {LineKind::SpeedSteps, u"mnuSpeed", u"Speed", Op::Speed},
+};
+
+constexpr RequestBinding RequestTable[] = {
+    {DesktopRequest::Play, Op::PlayFromCurrent, true, "Play from the desktop"},
+    {DesktopRequest::Pause, Op::PauseWhilePlaying, true, "Pause from the desktop"},
+    {DesktopRequest::PlayPause, Op::PlayOrPause, true, "PlayPause from the desktop"},
+    {DesktopRequest::Stop, Op::StopAtTrackStart, true, "Stop from the desktop"},
+    {DesktopRequest::Next, Op::SkipForward, true, "Next from the desktop"},
+    {DesktopRequest::Previous, Op::SkipBack, true, "Previous from the desktop"},
+    {DesktopRequest::Seek, Op::PlayFrom, true, "Seek from the desktop"},
+    {DesktopRequest::SetPosition, Op::PlayFrom, true, "SetPosition from the desktop"},
+    {DesktopRequest::Rate, Op::Speed, false, "a speed from the desktop"},
+    {DesktopRequest::Volume, Op::Volume, false, "a volume from the desktop"},
+};
+
+// Every operation the window can ask for waits for the new disc: the list and the marks then
+// belong to no disc. The desktop's own are refused meanwhile instead (there is no disc to
+// control), and never reach here from the window.
+struct OperationRow {
+    Op Name;
+    bool Waits;
+    const char* Step;
+};
+constexpr OperationRow OperationTable[] = {
+    {Op::PlayFromCurrent, true, "playing on"},
+    {Op::PauseOrResume, true, "pausing or playing on"},
+    {Op::SkipBack, true, "skipping back"},
+    {Op::SkipForward, true, "skipping forward"},
+    {Op::PauseWhilePlaying, false, "pausing"},
+    {Op::PlayOrPause, false, "playing or pausing"},
+    {Op::StopAtTrackStart, false, "stopping"},
+    {Op::PlayFrom, false, "playing from a time"},
+    {Op::StoreEntry, true, "storing the passage"},
+    {Op::PlaySelectedEntry, true, "playing the selected entry"},
+    {Op::DeleteEntry, true, "deleting the entry"},
+    {Op::ClearEntries, true, "clearing the list"},
+    {Op::HotKeyPlay, true, "playing a hot key"},
+    {Op::HotKeyStore, true, "storing a hot key"},
+    {Op::TrackDigit, true, "typing a track"},
+    {Op::SlowerSpeed, true, "a slower speed"},
+    {Op::FasterSpeed, true, "a faster speed"},
+    {Op::NormalSpeed, true, "normal speed"},
+    {Op::Speed, true, "a speed"},
+    {Op::VolumeDown, true, "turning the volume down"},
+    {Op::VolumeUp, true, "turning the volume up"},
+    {Op::VolumeSteps, true, "turning the volume"},
+    {Op::Volume, true, "a volume"},
+    {Op::CopyToc, true, "copying the table of contents"},
+    {Op::CopyEdl, true, "copying the edit list"},
+    {Op::StayOnTop, true, "Stay On Top"},
+    {Op::ExportLabels, true, "exporting the edit list"},
+    {Op::ImportLabels, true, "importing labels"},
+};
+
+const OperationRow& RowOf(Op op)
+{
+    const auto row = std::find_if(std::begin(OperationTable), std::end(OperationTable),
+                                  [op](const OperationRow& r) { return r.Name == op; });
+    Q_ASSERT(row != std::end(OperationTable));
+    return *row;
+}
+
+bool TakesModifiers(Mods mods, int shift)
+{
+    switch (mods) {
+    case Mods::None: return shift == 0;
+    case Mods::Some: return shift != 0;
+    case Mods::Any: return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::span<const KeyBinding> KeyBindings()
+{
+    return KeyTable;
+}
+
+std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused)
+{
+    for (const KeyBinding& b : KeyTable) {
+        if (keyCode < b.Codes.First || keyCode > b.Codes.Last || !TakesModifiers(b.Modifiers, shift))
+            continue;
+        if (captionFocused && b.Acts == Where::OutsideCaptionBox)
+            return std::nullopt; // the caption box types it
+        return Operation{b.Operation, b.FirstNumber + (keyCode - b.Codes.First)};
+    }
+    return std::nullopt;
+}
+
+QString KeyListText()
+{
+    QString text = u"Keys in the window:\n"_s;
+    for (const KeyBinding& b : KeyTable) {
+        const QString name = QString::fromUtf16(b.Name);
+        text += u"  "_s + name.leftJustified(26) + u' ' + QString::fromUtf16(b.Does) + u'\n';
+    }
+    return text;
+}
+
+std::span<const MenuLine> PopupLines()
+{
+    return PopupTable;
+}
+
+const RequestBinding& BindingOf(DesktopRequest request)
+{
+    const auto row = std::find_if(std::begin(RequestTable), std::end(RequestTable),
+                                  [request](const RequestBinding& r) { return r.Asked == request; });
+    Q_ASSERT(row != std::end(RequestTable));
+    return *row;
+}
+
+bool WaitsForNewDisc(Op op)
+{
+    return RowOf(op).Waits;
+}
+
+const char* StepName(Op op)
+{
+    return RowOf(op).Step;
+}
+
+} // namespace tw

@@ -1,0 +1,85 @@
+#pragma once
+// Every input the program answers, bound once to a named operation: the window's keys (with
+// their modifiers, and whether they act while the caption box has the focus), the popup menu's
+// lines and a desktop media controller's requests; and, per operation, whether it waits for
+// the new disc while one is being read. Keys.cpp looks keys up here, the popup menu is built
+// from here, the media controller asks here, and --help and the help document's key list are
+// checked against here. A new key is one row of the key table in Bindings.cpp.
+//
+// Space and Enter are not here: they belong to the focused control (Space presses the PAUSE
+// cell or the focused button, Enter the window's default button), which only the window knows.
+
+#include "player/Operation.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+namespace tw {
+
+// The modifiers a key row takes: none of Shift, Ctrl and Alt; at least one of them; or any.
+enum class Mods { None, Some, Any };
+// Where a key acts: wherever the focus is, or only outside the caption box (where it types).
+enum class Where { Anywhere, OutsideCaptionBox };
+
+// A run of virtual-key codes in code order; a single key is a run of one.
+struct KeyRun {
+    int First;
+    int Last;
+};
+constexpr KeyRun Key(int code) { return {code, code}; }
+constexpr KeyRun Keys(int first, int last) { return {first, last}; }
+
+struct KeyBinding {
+    KeyRun Codes;
+    Mods Modifiers;
+    Where Acts;
+    Op Operation;
+    // The operation's number for Codes.First; each later key of the run counts one up.
+    int FirstNumber;
+    // The keys as the help document and --help name them, and what they do.
+    const char16_t* Name;
+    const char16_t* Does;
+};
+std::span<const KeyBinding> KeyBindings();
+// What keyCode with the shift bits runs, with the caption box focused or not; nothing when the
+// key is bound to nothing there.
+std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused);
+// The key list --help prints: one line per row, name then what it does.
+QString KeyListText();
+
+// The popup menu, top to bottom.
+enum class LineKind {
+    Item,
+    Checkable,  // its check mark is the core's to set
+    NeedsDisc,  // enabled by the core while a disc is in
+    Separator,
+    SpeedSteps, // a submenu of the speed steps, one checkable line each, each running Speed(step)
+};
+struct MenuLine {
+    LineKind Kind;
+    const char16_t* ObjectName;
+    const char16_t* Text;
+    Op Operation; // not for a separator
+};
+std::span<const MenuLine> PopupLines();
+
+// A desktop media controller's requests (the MPRIS methods and writable properties).
+enum class DesktopRequest { Play, Pause, PlayPause, Stop, Next, Previous, Seek, SetPosition, Rate, Volume };
+struct RequestBinding {
+    DesktopRequest Asked;
+    Op Operation;
+    // Refused unless a disc is there to control; the others act with or without one.
+    bool NeedsDisc;
+    const char* Step; // the name its failure is reported under
+};
+const RequestBinding& BindingOf(DesktopRequest request);
+
+// Whether what the window asks for waits, while a disc change is under way, for the new disc
+// (and then runs on it, in order); the others run at once.
+bool WaitsForNewDisc(Op op);
+// The name a failure of the operation is reported under ("copying the table of contents").
+const char* StepName(Op op);
+
+} // namespace tw

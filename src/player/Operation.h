@@ -1,0 +1,38 @@
+#pragma once
+// The player's named operations: what a key, a popup-menu line, a list button, the mouse wheel
+// or a desktop media controller asks for. An operation never knows which input asked for it;
+// player/Bindings.h says which input names which operation.
+
+namespace tw {
+
+struct Player;
+
+enum class Op {
+    // The transport strip's, also asked for by keys and the desktop.
+    PlayFromCurrent, PauseOrResume, SkipBack, SkipForward,
+    // The desktop's own: PAUSE only while playing; PAUSE while playing, PLAY otherwise; stop at
+    // the start of track Number; play from Number ms to the disc's end.
+    PauseWhilePlaying, PlayOrPause, StopAtTrackStart, PlayFrom,
+    // The list buttons.
+    StoreEntry, PlaySelectedEntry, DeleteEntry, ClearEntries,
+    // The hot keys F<Number>, and a typed track digit Number.
+    HotKeyPlay, HotKeyStore, TrackDigit,
+    // Speed: a step either way, normal, or Number percent.
+    SlowerSpeed, FasterSpeed, NormalSpeed, Speed,
+    // Volume: a step either way, Number steps (the wheel's notches), or Number percent.
+    VolumeDown, VolumeUp, VolumeSteps, Volume,
+    // The popup menu's.
+    CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
+};
+
+// An operation with its number, for those that take one (a track, a key, ms, percent, steps).
+struct Operation {
+    Op Name;
+    int Number = 0;
+    bool operator==(const Operation&) const = default;
+};
+
+// Runs the operation. What reaches the device may throw DeviceError (see RunStep).
+void Run(Player& p, Operation operation);
+
+} // namespace tw
