@@ -39,13 +39,19 @@ Result<> RegularFileOrNewName(const QString& path)
             return {};
         return Failure(NotRegularText(info.st_mode));
     }
-    const int error = errno;
+    if (std::optional<Failure> why = WhyNothingThere(path, errno))
+        return *why;
+    return {};
+}
+
+std::optional<Failure> WhyNothingThere(const QString& path, int error)
+{
     if (error != ENOENT)
         return Failure(qt_error_string(error));
     struct stat link {};
-    if (::lstat(name.constData(), &link) == 0)
+    if (::lstat(QFile::encodeName(path).constData(), &link) == 0)
         return Failure(u"it is a link to %1, which does not exist"_s.arg(QFileInfo(path).symLinkTarget()));
-    return {};
+    return std::nullopt;
 }
 
 } // namespace tw

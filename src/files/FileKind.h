@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <sys/types.h>
 
 namespace tw {
@@ -16,6 +17,10 @@ QString KindOfFile(mode_t mode);
 
 // "it is a FIFO (named pipe), not a regular file"
 QString NotRegularText(mode_t mode);
+
+// Why stat() found nothing to follow at path, error being its errno: a link to nothing or the
+// system's reason; nothing when there is simply no file of that name.
+std::optional<Failure> WhyNothingThere(const QString& path, int error);
 
 // Whether path names a regular file (a link to one counts) or nothing yet, so that a new file
 // may be made under that name. A dangling link is refused: the file would appear elsewhere.

@@ -3,7 +3,6 @@
 #include "files/FileKind.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,12 +24,8 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes)
     struct stat seen {};
     if (::stat(name.constData(), &seen) == 0)
         return ReadRegularFile(path, seen, maxBytes);
-    const int error = errno;
-    if (error != ENOENT)
-        return Failure(qt_error_string(error));
-    struct stat link {};
-    if (::lstat(name.constData(), &link) == 0)
-        return Failure(u"it is a link to %1, which does not exist"_s.arg(QFileInfo(path).symLinkTarget()));
+    if (std::optional<Failure> why = WhyNothingThere(path, errno))
+        return *why;
     return Failure(u"there is no such file"_s);
 }
 
