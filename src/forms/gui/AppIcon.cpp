@@ -1,5 +1,7 @@
 #include "forms/gui/AppIcon.h"
 
+#include "forms/gui/ArcArrow.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -103,23 +105,8 @@ void PaintDisc(QPainter& p)
 void PaintArrow(QPainter& p)
 {
     // An arc over the disc's upper right, turning clockwise, with its head at the lower end.
-    const double radius = DiscRadius + 3.2;
-    const double startDeg = 95.0, spanDeg = -80.0;
-    const QRectF box(DiscCentre.x() - radius, DiscCentre.y() - radius, 2 * radius, 2 * radius);
-    QPainterPath arc;
-    arc.arcMoveTo(box, startDeg);
-    arc.arcTo(box, startDeg, spanDeg);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(arc);
-
-    const double end = (startDeg + spanDeg) * std::numbers::pi / 180.0;
-    const QPointF tip = DiscCentre + QPointF(radius * std::cos(end), -radius * std::sin(end));
-    const QPointF along(std::sin(end), std::cos(end)); // clockwise in screen coordinates
-    const QPointF out(std::cos(end), -std::sin(end));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF({tip + along * 4.5, tip + out * 3.6, tip - out * 3.6}));
+    PaintArcArrow(p, {DiscCentre, DiscRadius + 3.2, 95.0, -80.0, QPen(Qt::black, 2.4, Qt::SolidLine, Qt::RoundCap),
+                      4.5, 3.6});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "forms/gui/StripPicture.h"
 
+#include "forms/gui/ArcArrow.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -57,22 +59,9 @@ void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c)
 
 void PaintLoop(QPainter& p, double x0)
 {
-    const QPointF centre(x0 + 16.5, 10.5);
-    const double radius = 5.0;
-    const double startDeg = 110.0, spanDeg = 290.0; // counter-clockwise, open at the top left
-    QPainterPath arc;
-    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    arc.arcMoveTo(box, startDeg);
-    arc.arcTo(box, startDeg, spanDeg);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap));
-    p.drawPath(arc);
-    // The arrowhead at the arc's end, pointing on along the circle.
-    const double end = (startDeg + spanDeg) * std::numbers::pi / 180.0;
-    const QPointF tip = centre + QPointF(radius * std::cos(end), -radius * std::sin(end));
-    const QPointF along(-std::sin(end), -std::cos(end));
-    const QPointF out(std::cos(end), -std::sin(end));
-    Triangle(p, tip + along * 3.5, tip + out * 3.0, tip - out * 3.0);
+    // Counter-clockwise, open at the top left.
+    PaintArcArrow(p, {QPointF(x0 + 16.5, 10.5), 5.0, 110.0, 290.0, QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap),
+                      3.5, 3.0});
 }
 
 void PaintSymbol(QPainter& p, Symbol symbol, int x0)
