@@ -4,13 +4,6 @@
 
 namespace tw {
 
-namespace {
-template <typename... Handlers>
-struct Each : Handlers... {
-    using Handlers::operator()...;
-};
-} // namespace
-
 QVariantList Values(const UserEvent& event)
 {
     return std::visit(Each{
