@@ -148,14 +148,6 @@ void Controller::ReplayHeld()
         intent();
 }
 
-namespace {
-// std::visit over a list of handlers, one per kind of event.
-template <typename... Handlers>
-struct Each : Handlers... {
-    using Handlers::operator()...;
-};
-} // namespace
-
 // The user's events run between status passes; those that act on the disc or the list wait
 // for a disc being read (Act).
 void Controller::Handle(const UserEvent& event)

@@ -123,7 +123,10 @@ int Run(int argc, char** argv)
 
     // Before the controller's own handler, which asks the save question: a start while it is
     // asked opens a window of its own rather than handing its disc to a window on its way out.
-    QObject::connect(&window, &tw::MainWindow::CloseRequested, &instance, &tw::SingleInstance::Release);
+    QObject::connect(&window, &tw::MainWindow::Raised, &instance, [&instance](const tw::UserEvent& event) {
+        if (std::holds_alternative<tw::CloseRequest>(event))
+            instance.Release();
+    });
     tw::WireWindow(window, controller);
 
     // Media keys and sound menus reach the player over the session bus, when there is one.

@@ -56,4 +56,10 @@ struct Drop {
 using UserEvent = std::variant<TransportPress, MorePress, RulerPress, SurfaceRelease, KeyPress, Chosen,
                                WheelTurn, CaptionBoxFocus, Resize, CloseRequest, Drop>;
 
+// Takes an event apart, one handler per kind: std::visit(Each{[](const KeyPress& k) {...}, ...}, e).
+template <typename... Handlers>
+struct Each : Handlers... {
+    using Handlers::operator()...;
+};
+
 } // namespace tw

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
@@ -25,6 +24,7 @@
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/DesignPalette.h"
 #include "forms/gui/HelpWindow.h"
+#include "EventSpy.h"
 #include "forms/gui/MainWindow.h"
 #include "timeline/Layout.h"
 #include "timeline/RulerView.h"
@@ -289,7 +289,7 @@ void TestMainWindow::restoringFromMinimisedAnnouncesAResize()
     MainWindow w;
     Place(w, false);
     ShowActive(w);
-    QSignalSpy resized(&w, &MainWindow::Resized);
+    EventSpy resized(&w, Kind<Resize>);
     w.showMinimized();
     QTRY_VERIFY(w.IsMinimised());
     resized.clear();
@@ -320,7 +320,8 @@ void TestMainWindow::forcedMaximiseIsUndoneAndNeverReported()
     ShowActive(w);
     const QRect before = w.WindowRect();
     QList<QRect> reported;
-    connect(&w, &MainWindow::Resized, this, [&] { reported.append(w.WindowRect()); });
+    EventSpy resized(&w, Kind<Resize>);
+    resized.Then = [&] { reported.append(w.WindowRect()); };
     QTimer watch;
     QList<QRect> seen;
     connect(&watch, &QTimer::timeout, this, [&] { seen.append(w.WindowRect()); });
@@ -517,7 +518,7 @@ void TestMainWindow::keyPreviewSeesKeysWithoutTakingThem()
     Place(w, true);
     ShowActive(w);
     w.FocusCaptionBox();
-    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    EventSpy keys(&w, Kind<KeyPress>);
     auto* box = w.findChild<QLineEdit*>(u"EDLCaption"_s);
     QTest::keyClick(box, Qt::Key_5);
     QTest::keyClick(box, Qt::Key_7, Qt::KeypadModifier);
@@ -576,10 +577,10 @@ void TestMainWindow::spacePausesUnlessTheFocusedControlTakesIt()
         target->setFocus(Qt::TabFocusReason);
         QVERIFY(target->hasFocus());
     }
-    QSignalSpy transport(&w, &MainWindow::ButtonsPressed);
-    QSignalSpy more(&w, &MainWindow::MoreButtonsPressed);
-    QSignalSpy cleared(&w, &MainWindow::ClearClicked);
-    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    EventSpy transport(&w, Kind<TransportPress>);
+    EventSpy more(&w, Kind<MorePress>);
+    EventSpy cleared(&w, Op::ClearEntries);
+    EventSpy keys(&w, Kind<KeyPress>);
     QTest::keyClick(target, Qt::Key_Space, modifiers);
     QVERIFY(!keys.isEmpty()); // seen first, as every key is
     QCOMPARE(keys.last()[0].toInt(), 32);
@@ -599,7 +600,7 @@ void TestMainWindow::keyPreviewReportsFunctionKeysWithModifiers()
     ShowActive(w);
     auto* ruler = w.findChild<QWidget*>(u"Ruler"_s);
     ruler->setFocus();
-    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    EventSpy keys(&w, Kind<KeyPress>);
     QTest::keyClick(ruler, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(ruler, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(ruler, Qt::Key_F1);
@@ -637,10 +638,10 @@ void TestMainWindow::enterGoesToTheDefaultButton()
     QCOMPARE(w.findChild<QPushButton*>(u"butPlay"_s)->isDefault(), !store);
     auto* target = w.findChild<QWidget*>(focus);
     target->setFocus();
-    QSignalSpy stored(&w, &MainWindow::StoreClicked);
-    QSignalSpy played(&w, &MainWindow::PlayClicked);
-    QSignalSpy deleted(&w, &MainWindow::DeleteClicked);
-    QSignalSpy keys(&w, &MainWindow::KeyDown);
+    EventSpy stored(&w, Op::StoreEntry);
+    EventSpy played(&w, Op::PlaySelectedEntry);
+    EventSpy deleted(&w, Op::DeleteEntry);
+    EventSpy keys(&w, Kind<KeyPress>);
     QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(stored.size(), store ? 1 : 0);
     QCOMPARE(played.size(), store ? 0 : 1);
@@ -655,7 +656,7 @@ void TestMainWindow::enterDoesNothingWhileTheDefaultButtonIsDisabled()
     Place(w, false);
     ShowActive(w);
     w.findChild<QWidget*>(u"Ruler"_s)->setFocus();
-    QSignalSpy played(&w, &MainWindow::PlayClicked);
+    EventSpy played(&w, Op::PlaySelectedEntry);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(played.size(), 0);
 }
@@ -665,9 +666,9 @@ void TestMainWindow::stripAndRulerPressesBecomeSignals()
     MainWindow w;
     Place(w, false);
     ShowActive(w);
-    QSignalSpy buttons(&w, &MainWindow::ButtonsPressed);
-    QSignalSpy more(&w, &MainWindow::MoreButtonsPressed);
-    QSignalSpy ruler(&w, &MainWindow::RulerPressed);
+    EventSpy buttons(&w, Kind<TransportPress>);
+    EventSpy more(&w, Kind<MorePress>);
+    EventSpy ruler(&w, Kind<RulerPress>);
     QTest::mousePress(w.findChild<QWidget*>(u"Buttons"_s), Qt::RightButton, {}, QPoint(236, 5));
     QTest::mousePress(w.findChild<QWidget*>(u"MoreButtons"_s), Qt::LeftButton, Qt::ShiftModifier, QPoint(70, 5));
     RulerBackground full;
@@ -712,7 +713,7 @@ void TestMainWindow::releaseOnTheFreeSurfaceOnly()
     QWidget* target = over.isEmpty() ? &w : w.findChild<QWidget*>(over);
     if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(target))
         target = scrolled->viewport();
-    QSignalSpy released(&w, &MainWindow::FreeSurfaceMouseUp);
+    EventSpy released(&w, Kind<SurfaceRelease>);
     QTest::mouseRelease(target, button, {}, at);
     QCOMPARE(released.size(), reported ? 1 : 0);
     if (reported) {
@@ -727,7 +728,7 @@ void TestMainWindow::captionBoxReportsFocusChanges()
     MainWindow w;
     Place(w, true);
     ShowActive(w);
-    QSignalSpy focus(&w, &MainWindow::CaptionBoxFocusChanged);
+    EventSpy focus(&w, Kind<CaptionBoxFocus>);
     w.FocusCaptionBox();
     w.findChild<QWidget*>(u"EDL"_s)->setFocus(Qt::MouseFocusReason);
     QCOMPARE(focus.size(), 2);
@@ -793,8 +794,8 @@ void TestMainWindow::leftDoubleClickSelectsAndPlaysTheEntry()
     ShowActive(w);
     auto* view = w.findChild<QListView*>(u"EDL"_s);
     int selectedWhenReported = -2;
-    connect(&w, &MainWindow::EntryDoubleClicked, this, [&] { selectedWhenReported = list.SelectedIndex(); });
-    QSignalSpy reported(&w, &MainWindow::EntryDoubleClicked);
+    EventSpy reported(&w, Op::PlaySelectedEntry);
+    reported.Then = [&] { selectedWhenReported = list.SelectedIndex(); };
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
     // The press that starts a double click comes first, as from a real mouse.
     QTest::mouseClick(view->viewport(), button, {}, second);
@@ -811,8 +812,8 @@ void TestMainWindow::accessKeysPressTheListButtons()
     MainWindow w;
     Place(w, false);
     ShowActive(w);
-    QSignalSpy deleted(&w, &MainWindow::DeleteClicked);
-    QSignalSpy cleared(&w, &MainWindow::ClearClicked);
+    EventSpy deleted(&w, Op::DeleteEntry);
+    EventSpy cleared(&w, Op::ClearEntries);
     QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
     QTest::qWait(300);
     QCOMPARE(deleted.size(), 0); // compact: the buttons are disabled
@@ -896,8 +897,8 @@ void TestMainWindow::closeIsAnnouncedFirst()
     MainWindow w;
     ShowActive(w);
     bool visibleWhenAnnounced = false;
-    connect(&w, &MainWindow::CloseRequested, this, [&] { visibleWhenAnnounced = w.isVisible(); });
-    QSignalSpy closing(&w, &MainWindow::CloseRequested);
+    EventSpy closing(&w, Kind<CloseRequest>);
+    closing.Then = [&] { visibleWhenAnnounced = w.isVisible(); };
     QVERIFY(w.close());
     QCOMPARE(closing.size(), 1);
     QVERIFY(visibleWhenAnnounced);
@@ -908,7 +909,7 @@ void TestMainWindow::droppedFileIsReported()
 {
     MainWindow w;
     ShowActive(w);
-    QSignalSpy dropped(&w, &MainWindow::DiscDropped);
+    EventSpy dropped(&w, Kind<Drop>);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(u"/tmp/some disc.cue"_s)});
     QDragEnterEvent enter(QPoint(100, 40), Qt::CopyAction, &data, Qt::LeftButton, {});

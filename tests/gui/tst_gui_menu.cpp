@@ -5,10 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include "EventSpy.h"
 #include "forms/gui/MainWindow.h"
 #include "forms/gui/MenuTree.h"
 #include "player/Speed.h"
@@ -64,8 +64,8 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
     QVERIFY(QKeySequence::mnemonic(lines[6]->text()).isEmpty());
     QVERIFY(!lines[5]->isEnabled() && !lines[6]->isEnabled()); // no disc yet
 
-    QSignalSpy exports(&w, &MainWindow::MenuExportLabels);
-    QSignalSpy imports(&w, &MainWindow::MenuImportLabels);
+    EventSpy exports(&w, Op::ExportLabels);
+    EventSpy imports(&w, Op::ImportLabels);
     w.SetLabelCommandsEnabled(true);
     QVERIFY(lines[5]->isEnabled() && lines[6]->isEnabled());
     lines[5]->trigger();
@@ -105,7 +105,7 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
     QCOMPARE(checked(), QStringList());
 
     // Choosing reports the step; the core sets the mark again each time the menu opens.
-    QSignalSpy chosen(&w, &MainWindow::MenuSpeed);
+    EventSpy chosen(&w, Op::Speed);
     w.SetSpeedChecked(100);
     speed->actions()[3]->trigger();
     QCOMPARE(chosen.size(), 1);
@@ -140,9 +140,9 @@ void TestMenu::choosingAnItemReportsIt()
     QFETCH(int, edl);
     QFETCH(int, onTop);
     MainWindow w;
-    QSignalSpy tocSpy(&w, &MainWindow::MenuTOC);
-    QSignalSpy edlSpy(&w, &MainWindow::MenuEDL);
-    QSignalSpy onTopSpy(&w, &MainWindow::MenuOnTop);
+    EventSpy tocSpy(&w, Op::CopyToc);
+    EventSpy edlSpy(&w, Op::CopyEdl);
+    EventSpy onTopSpy(&w, Op::StayOnTop);
     w.Menus()->Menu()->actions()[line]->trigger();
     QCOMPARE(tocSpy.size(), toc);
     QCOMPARE(edlSpy.size(), edl);
@@ -155,10 +155,11 @@ void TestMenu::checkMarkBelongsToTheCore()
     QAction* onTop = w.Menus()->Menu()->actions()[3];
     // While the choice is reported, the mark still shows the state before it.
     bool markWhenReported = true;
-    connect(&w, &MainWindow::MenuOnTop, this, [&] {
+    EventSpy chosen(&w, Op::StayOnTop);
+    chosen.Then = [&] {
         markWhenReported = w.OnTopChecked();
         w.SetOnTopChecked(!w.OnTopChecked()); // what the core does after switching the stacking
-    });
+    };
     onTop->trigger();
     QVERIFY(!markWhenReported);
     QVERIFY(w.OnTopChecked());
@@ -167,7 +168,7 @@ void TestMenu::checkMarkBelongsToTheCore()
     QVERIFY(markWhenReported);
     QVERIFY(!w.OnTopChecked());
     // Without the core's say the mark does not move.
-    disconnect(&w, &MainWindow::MenuOnTop, this, nullptr);
+    chosen.Then = nullptr;
     onTop->trigger();
     QVERIFY(!w.OnTopChecked());
 }
@@ -177,7 +178,7 @@ void TestMenu::popupIsChosenFromWithTheKeyboard()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy edl(&w, &MainWindow::MenuEDL);
+    EventSpy edl(&w, Op::CopyEdl);
     QMenu* menu = w.Menus()->Menu();
     const int windowsBefore = int(QApplication::topLevelWidgets().size());
     int windowsWhileOpen = 0;

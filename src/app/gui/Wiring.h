@@ -1,5 +1,5 @@
 #pragma once
-// The one place where the window's intents meet the controller.
+// The one place where the window's events meet the controller.
 
 namespace tw {
 

@@ -10,7 +10,7 @@ EditListBinding::EditListBinding(EditListView* view) : QObject(view), m_view(vie
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_list)
             m_list->Select(index.row());
-        Q_EMIT EntryDoubleClicked();
+        Q_EMIT Raised(Chosen{{Op::PlaySelectedEntry}});
     });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Ties the edit list's view to its model. The model is the one store and holds the selection:
 // the view follows the model's selection and reports the user's choice back to it, and a double
-// click selects the entry under the pointer before it is reported.
+// click selects the entry under the pointer, then asks for it to be played.
 
 #include <QObject>
 #include <QPointer>
+
+#include "player/UserEvent.h"
 
 namespace tw {
 
@@ -21,8 +23,8 @@ public:
     void SetList(EditList* list);
 
 Q_SIGNALS:
-    // After the entry under the pointer has been selected in the model.
-    void EntryDoubleClicked();
+    // Chosen PlaySelectedEntry, after the entry under the pointer has been selected in the model.
+    void Raised(const tw::UserEvent& event);
 
 private:
     EditListView* m_view;

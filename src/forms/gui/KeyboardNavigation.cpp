@@ -50,7 +50,7 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event)
             // this window; only a real change of the focus is reported.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                Q_EMIT CaptionBoxFocusChanged(event->type() == QEvent::FocusIn);
+                Q_EMIT Raised(CaptionBoxFocus{event->type() == QEvent::FocusIn});
         }
         break;
     default:
@@ -75,7 +75,7 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
     if (receiver != focused && !(focused == nullptr && receiver == m_window))
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    Q_EMIT KeyDown(VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers));
+    Q_EMIT Raised(KeyPress{VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers)});
 
     // Space plays and pauses, as in any player, wherever it is not the focused control's own:
     // the caption box types it, a push button and a strip cell are pressed by it.

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "forms/gui/WindowControls.h"
+#include "player/UserEvent.h"
 #include "player/WindowPort.h"
 
 class QKeyEvent;
@@ -25,9 +26,9 @@ public:
     void SetDefault(DefaultButton button);
 
 Q_SIGNALS:
-    // Every key press, seen before the focused control gets it.
-    void KeyDown(int keyCode, int shift);
-    void CaptionBoxFocusChanged(bool focused);
+    // A KeyPress for every key press, seen before the focused control gets it, and a
+    // CaptionBoxFocus for each real change of the caption box's focus.
+    void Raised(const tw::UserEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "forms/gui/MainWindow.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ MainWindow::MainWindow(QWidget* parent)
     setAcceptDrops(true);
 
     m_geometry = new WindowGeometry(this);
-    connect(m_geometry, &WindowGeometry::NormalPutBack, this, &MainWindow::Resized);
+    connect(m_geometry, &WindowGeometry::NormalPutBack, this, [this] { Q_EMIT Raised(Resize{}); });
 
     m_ui = BuildWindowControls(this);
     m_menuTree = new MenuTree(this, SpeedSteps());
@@ -69,25 +71,27 @@ MainWindow::~MainWindow()
 
 void MainWindow::ConnectControls()
 {
-    connect(m_ui.ruler, &RulerWidget::RulerPressed, this, &MainWindow::RulerPressed);
-    connect(m_ui.moreButtons, &ButtonStrip::Pressed, this, &MainWindow::MoreButtonsPressed);
-    connect(m_ui.buttons, &ButtonStrip::Pressed, this, &MainWindow::ButtonsPressed);
-    connect(m_binding, &EditListBinding::EntryDoubleClicked, this, &MainWindow::EntryDoubleClicked);
-    connect(m_keys, &KeyboardNavigation::KeyDown, this, &MainWindow::KeyDown);
-    connect(m_keys, &KeyboardNavigation::CaptionBoxFocusChanged, this,
-            &MainWindow::CaptionBoxFocusChanged);
+    // The rooms raise their events whole; what a control reports in its own terms becomes an
+    // event here.
     auto* wheel = new StripWheel({m_ui.buttons, m_ui.moreButtons}, this);
-    connect(wheel, &StripWheel::Turned, this, &MainWindow::VolumeWheel);
-    connect(m_ui.butStore, &QPushButton::clicked, this, &MainWindow::StoreClicked);
-    connect(m_ui.butPlay, &QPushButton::clicked, this, &MainWindow::PlayClicked);
-    connect(m_ui.butDelete, &QPushButton::clicked, this, &MainWindow::DeleteClicked);
-    connect(m_ui.butClear, &QPushButton::clicked, this, &MainWindow::ClearClicked);
-    connect(m_menuTree, &MenuTree::TOCChosen, this, &MainWindow::MenuTOC);
-    connect(m_menuTree, &MenuTree::EDLChosen, this, &MainWindow::MenuEDL);
-    connect(m_menuTree, &MenuTree::OnTopChosen, this, &MainWindow::MenuOnTop);
-    connect(m_menuTree, &MenuTree::ExportLabelsChosen, this, &MainWindow::MenuExportLabels);
-    connect(m_menuTree, &MenuTree::ImportLabelsChosen, this, &MainWindow::MenuImportLabels);
-    connect(m_menuTree, &MenuTree::SpeedChosen, this, &MainWindow::MenuSpeed);
+    connect(wheel, &StripWheel::Raised, this, &MainWindow::Raised);
+    connect(m_keys, &KeyboardNavigation::Raised, this, &MainWindow::Raised);
+    connect(m_binding, &EditListBinding::Raised, this, &MainWindow::Raised);
+    connect(m_menuTree, &MenuTree::Raised, this, &MainWindow::Raised);
+    connect(m_ui.buttons, &ButtonStrip::Pressed, this, [this](int button, int shift, double x, double width) {
+        Q_EMIT Raised(TransportPress{button, shift, x, width});
+    });
+    connect(m_ui.moreButtons, &ButtonStrip::Pressed, this, [this](int button, int shift, double x, double width) {
+        Q_EMIT Raised(MorePress{button, shift, x, width});
+    });
+    connect(m_ui.ruler, &RulerWidget::RulerPressed, this,
+            [this](int button, int shift, double x) { Q_EMIT Raised(RulerPress{button, shift, x}); });
+    const std::pair<QPushButton*, Op> listButtons[] = {{m_ui.butStore, Op::StoreEntry},
+                                                       {m_ui.butPlay, Op::PlaySelectedEntry},
+                                                       {m_ui.butDelete, Op::DeleteEntry},
+                                                       {m_ui.butClear, Op::ClearEntries}};
+    for (const auto& [button, op] : listButtons)
+        connect(button, &QPushButton::clicked, this, [this, op] { Q_EMIT Raised(Chosen{{op}}); });
 }
 
 // What only passes a call on to the control, room or box that does the work.
@@ -116,10 +120,10 @@ void MainWindow::DrawRulerBackground(const RulerBackground& bg) { m_ui.ruler->Dr
 void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_ui.ruler->DrawOverlay(overlay); }
 
 void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
-void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetLabelCommandsEnabled(enabled); }
+void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetDiscLinesEnabled(enabled); }
 void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
-bool MainWindow::OnTopChecked() const { return m_menuTree->OnTopChecked(); }
-void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetOnTopChecked(checked); }
+bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
+void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
 void MainWindow::SetStayOnTop(bool onTop) { ApplyStayOnTop(this, onTop); }
 void MainWindow::SetClipboardText(const QString& text) { PlaceOnClipboard(text); }
 void MainWindow::SetBusyCursor(bool busy) { m_busyCursor.Set(busy); }
@@ -175,8 +179,8 @@ void MainWindow::paintEvent(QPaintEvent*)
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    Q_EMIT FreeSurfaceMouseUp(MouseButtonCode(event->button()), ShiftState(event->modifiers()),
-                              at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
+    Q_EMIT Raised(SurfaceRelease{MouseButtonCode(event->button()), ShiftState(event->modifiers()),
+                                 at.x() * TwipsPerPixel, at.y() * TwipsPerPixel});
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -184,7 +188,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_geometry->AcceptResize())
         return;
-    Q_EMIT Resized();
+    Q_EMIT Raised(Resize{});
     m_geometry->NoteNormalGeometry();
 }
 
@@ -201,12 +205,12 @@ void MainWindow::changeEvent(QEvent* event)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
-        Q_EMIT Resized();
+        Q_EMIT Raised(Resize{});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    Q_EMIT CloseRequested();
+    Q_EMIT Raised(CloseRequest{});
     if (m_help)
         m_help->close();
     event->accept();
@@ -227,7 +231,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     // What the drop leads to (a save question, a message) waits until the drop has finished:
     // the program the file came from is not kept waiting on a box here.
     QMetaObject::invokeMethod(
-        this, [this, path = *path] { Q_EMIT DiscDropped(path); }, Qt::QueuedConnection);
+        this, [this, path = *path] { Q_EMIT Raised(Drop{path}); }, Qt::QueuedConnection);
 }
 
 } // namespace tw

@@ -1,9 +1,10 @@
 #pragma once
 // The main window `ToneWell` and its controls at their design places: the ruler, the two picture
-// strips, the etched rule and the edit-list area. It is the core's window port and turns the
-// user's events into intent signals; what happens on each is the core's to decide. It owns the
-// controls and connects them; its geometry in twips, its keyboard, its label-file dialogs and
-// its mark label each have a class of their own, which the window passes calls on to.
+// strips, the etched rule and the edit-list area. It is the core's window port and raises the
+// user's events as values of one kind; what happens on each is the core's to decide. It owns
+// the controls and connects them; its geometry in twips, its keyboard, its popup menu, its
+// label-file dialogs and its mark label each have a class of their own, which the window
+// passes calls on to.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "forms/gui/BusyCursor.h"
 #include "forms/gui/LabelDialogs.h"
 #include "forms/gui/WindowControls.h"
+#include "player/UserEvent.h"
 #include "player/WindowPort.h"
 
 namespace tw {
@@ -70,36 +72,8 @@ public:
     void OpenHelp(const QString& path) override;
 
 Q_SIGNALS:
-    // Mouse presses: button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.
-    void ButtonsPressed(int button, int shift, double xTwips, double widthTwips);
-    void MoreButtonsPressed(int button, int shift, double xTwips, double widthTwips);
-    // x in ruler units of the scale last drawn.
-    void RulerPressed(int button, int shift, double x);
-    // A release over the window's own surface, not over a control; client twips.
-    void FreeSurfaceMouseUp(int button, int shift, int xTwips, int yTwips);
-    // The size changed, or the window came back from minimised.
-    void Resized();
-    // Sent before the window closes; the close always goes ahead.
-    void CloseRequested();
-    // Every key press, seen before the focused control gets it (which it still does).
-    void KeyDown(int keyCode, int shift);
-    void CaptionBoxFocusChanged(bool focused);
-    void StoreClicked();
-    void PlayClicked();
-    void DeleteClicked();
-    void ClearClicked();
-    // After the entry under the pointer has been selected in the model.
-    void EntryDoubleClicked();
-    void MenuTOC();
-    void MenuEDL();
-    void MenuOnTop();
-    void MenuExportLabels();
-    void MenuImportLabels();
-    void MenuSpeed(int percent);
-    // The mouse wheel over the transport strips: notches up (positive) or down.
-    void VolumeWheel(int notches);
-    // A local file dropped on the window; sent once the drop itself has finished.
-    void DiscDropped(const QString& path);
+    // Everything the user does to the window, one value per event (player/UserEvent.h).
+    void Raised(const tw::UserEvent& event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

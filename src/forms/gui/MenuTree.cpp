@@ -12,50 +12,66 @@ MenuTree::MenuTree(QWidget* owner, std::span<const int> speedSteps)
     : QObject(owner), m_menu(new QMenu(owner))
 {
     m_menu->setObjectName(u"mnuMain"_s);
-    m_toc = m_menu->addAction(u"Copy &TOC"_s);
-    m_toc->setObjectName(u"mnuTOC"_s);
-    m_edl = m_menu->addAction(u"Copy &EDL"_s);
-    m_edl->setObjectName(u"mnuEDL"_s);
-    m_null = m_menu->addSeparator();
-    m_null->setObjectName(u"mnuNull"_s);
-    m_onTop = m_menu->addAction(u"Stay On Top"_s);
-    m_onTop->setObjectName(u"mnuOnTop"_s);
-    m_onTop->setCheckable(true);
-    m_onTop->setChecked(false);
-    m_labels = m_menu->addSeparator();
-    m_labels->setObjectName(u"mnuLabels"_s);
-    m_export = m_menu->addAction(u"Export Edit List\u2026"_s);
-    m_export->setObjectName(u"mnuExportLabels"_s);
-    m_import = m_menu->addAction(u"Import Edit List\u2026"_s);
-    m_import->setObjectName(u"mnuImportLabels"_s);
-    SetLabelCommandsEnabled(false);
-    connect(m_export, &QAction::triggered, this, &MenuTree::ExportLabelsChosen);
-    connect(m_import, &QAction::triggered, this, &MenuTree::ImportLabelsChosen);
+    for (const MenuLine& line : PopupLines())
+        AddLine(line, speedSteps);
+    SetDiscLinesEnabled(false);
+}
 
-    m_menu->addSeparator()->setObjectName(u"mnuSpeedLine"_s);
-    m_speed = m_menu->addMenu(u"Speed"_s);
-    m_speed->setObjectName(u"mnuSpeed"_s);
-    m_speedSteps = new QActionGroup(this);
-    m_speedSteps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+void MenuTree::AddLine(const MenuLine& line, std::span<const int> speedSteps)
+{
+    const QString name = QString::fromUtf16(line.ObjectName);
+    const QString text = QString::fromUtf16(line.Text);
+    const Operation operation{line.Operation};
+    switch (line.Kind) {
+    case LineKind::Separator:
+        m_menu->addSeparator()->setObjectName(name);
+        return;
+    case LineKind::SpeedSteps:
+        AddSpeedSteps(line, speedSteps);
+        return;
+    case LineKind::Item:
+    case LineKind::NeedsDisc: {
+        QAction* action = m_menu->addAction(text);
+        action->setObjectName(name);
+        if (line.Kind == LineKind::NeedsDisc)
+            m_needDisc.append(action);
+        connect(action, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
+        return;
+    }
+    case LineKind::Checkable: {
+        QAction* action = m_menu->addAction(text);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        m_checkable.emplace_back(line.Operation, action);
+        connect(action, &QAction::triggered, this, [this, action, operation](bool checkedNow) {
+            // A checkable action flips its own mark before it reports the choice; the core
+            // reads the mark as it was and sets it afterwards, so the flip is undone here first.
+            const QSignalBlocker block(action);
+            action->setChecked(!checkedNow);
+            Q_EMIT Raised(Chosen{operation});
+        });
+        return;
+    }
+    }
+}
+
+void MenuTree::AddSpeedSteps(const MenuLine& line, std::span<const int> speedSteps)
+{
+    QMenu* submenu = m_menu->addMenu(QString::fromUtf16(line.Text));
+    submenu->setObjectName(QString::fromUtf16(line.ObjectName));
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const int percent : speedSteps) {
         const QString text = percent == 100 ? u"100% (normal)"_s : QString::number(percent) + u'%';
-        QAction* step = m_speed->addAction(text);
-        step->setObjectName(u"mnuSpeed%1"_s.arg(percent));
+        QAction* step = submenu->addAction(text);
+        step->setObjectName(submenu->objectName() + QString::number(percent));
         step->setCheckable(true);
         step->setData(percent);
-        m_speedSteps->addAction(step);
-        connect(step, &QAction::triggered, this, [this, percent] { Q_EMIT SpeedChosen(percent); });
+        group->addAction(step);
+        m_steps.append(step);
+        const Operation operation{line.Operation, percent};
+        connect(step, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
     }
-
-    connect(m_toc, &QAction::triggered, this, &MenuTree::TOCChosen);
-    connect(m_edl, &QAction::triggered, this, &MenuTree::EDLChosen);
-    connect(m_onTop, &QAction::triggered, this, [this](bool checkedNow) {
-        // A checkable action flips its own mark before it reports the choice; the core reads
-        // the mark as it was and sets it afterwards, so the flip is undone here first.
-        const QSignalBlocker block(m_onTop);
-        m_onTop->setChecked(!checkedNow);
-        Q_EMIT OnTopChosen();
-    });
 }
 
 void MenuTree::PopUp(QPoint screenPx)
@@ -63,26 +79,36 @@ void MenuTree::PopUp(QPoint screenPx)
     m_menu->exec(screenPx);
 }
 
-bool MenuTree::OnTopChecked() const
+QAction* MenuTree::CheckableLine(Op op) const
 {
-    return m_onTop->isChecked();
+    for (const auto& [name, action] : m_checkable)
+        if (name == op)
+            return action;
+    return nullptr;
 }
 
-void MenuTree::SetLabelCommandsEnabled(bool enabled)
+bool MenuTree::Checked(Op op) const
 {
-    m_export->setEnabled(enabled);
-    m_import->setEnabled(enabled);
+    const QAction* line = CheckableLine(op);
+    return line && line->isChecked();
+}
+
+void MenuTree::SetChecked(Op op, bool checked)
+{
+    if (QAction* line = CheckableLine(op))
+        line->setChecked(checked);
+}
+
+void MenuTree::SetDiscLinesEnabled(bool enabled)
+{
+    for (QAction* line : std::as_const(m_needDisc))
+        line->setEnabled(enabled);
 }
 
 void MenuTree::SetSpeedChecked(int percent)
 {
-    for (QAction* step : m_speedSteps->actions())
+    for (QAction* step : std::as_const(m_steps))
         step->setChecked(step->data().toInt() == percent);
-}
-
-void MenuTree::SetOnTopChecked(bool checked)
-{
-    m_onTop->setChecked(checked);
 }
 
 } // namespace tw

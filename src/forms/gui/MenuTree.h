@@ -1,16 +1,17 @@
 #pragma once
-// The popup menu's items: "Copy &TOC", "Copy &EDL", a separator and "Stay On Top", held as one
-// stand-alone menu so that opening it never brings up a second window. The check mark of
-// "Stay On Top" belongs to the core: choosing the item only reports the choice. After them and
-// a separator of their own come the label-file commands, "Export Edit List…" and
-// "Import Edit List…", enabled by the core while a disc is in; and after a third separator the
-// "Speed" submenu, one checkable step each, whose check mark the core sets before the menu opens.
+// The popup menu, built line by line from the popup table (player/Bindings.h) and held as one
+// stand-alone menu so that opening it never brings up a second window. Choosing a line raises
+// the operation it names as a Chosen event; the check marks and which lines are enabled are
+// the core's to set, so choosing a checkable line only reports the choice.
 
 #include <QMenu>
 
 #include <span>
+#include <utility>
+#include <vector>
 
-class QActionGroup;
+#include "player/Bindings.h"
+#include "player/UserEvent.h"
 
 namespace tw {
 
@@ -24,30 +25,26 @@ public:
     // Opens the menu with its corner at a screen point in pixels; returns when it closes.
     void PopUp(QPoint screenPx);
 
-    bool OnTopChecked() const;
-    void SetOnTopChecked(bool checked);
-    void SetLabelCommandsEnabled(bool enabled);
+    // The check mark of the checkable line that runs op.
+    bool Checked(Op op) const;
+    void SetChecked(Op op, bool checked);
+    // The lines that need a disc.
+    void SetDiscLinesEnabled(bool enabled);
     void SetSpeedChecked(int percent);
 
 Q_SIGNALS:
-    void TOCChosen();
-    void EDLChosen();
-    void OnTopChosen();
-    void ExportLabelsChosen();
-    void ImportLabelsChosen();
-    void SpeedChosen(int percent);
+    void Raised(const tw::UserEvent& event);
 
 private:
+    // speedSteps: for a line of the speed steps.
+    void AddLine(const MenuLine& line, std::span<const int> speedSteps);
+    void AddSpeedSteps(const MenuLine& line, std::span<const int> speedSteps);
+    QAction* CheckableLine(Op op) const;
+
     QMenu* m_menu;
-    QAction* m_toc;
-    QAction* m_edl;
-    QAction* m_null;
-    QAction* m_onTop;
-    QAction* m_labels;
-    QAction* m_export;
-    QAction* m_import;
-    QMenu* m_speed;
-    QActionGroup* m_speedSteps;
+    std::vector<std::pair<Op, QAction*>> m_checkable;
+    QList<QAction*> m_needDisc;
+    QList<QAction*> m_steps;
 };
 
 } // namespace tw

@@ -20,7 +20,7 @@ bool StripWheel::eventFilter(QObject* watched, QEvent* event)
     const int notches = m_rest / 120;
     m_rest -= notches * 120;
     if (notches != 0)
-        Q_EMIT Turned(notches);
+        Q_EMIT Raised(WheelTurn{notches});
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include "player/UserEvent.h"
+
 class QWidget;
 
 namespace tw {
@@ -18,8 +20,8 @@ public:
     StripWheel(std::initializer_list<QWidget*> strips, QObject* parent);
 
 Q_SIGNALS:
-    // Notches up (positive) or down.
-    void Turned(int notches);
+    // A WheelTurn of whole notches.
+    void Raised(const tw::UserEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
