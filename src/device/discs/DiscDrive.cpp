@@ -1,102 +1,13 @@
 #include "device/discs/DiscDrive.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
-#include <QDir>
-
 #include "device/DriveRules.h"
+#include "device/discs/DriveWorker.h"
 #include "types/Warn.h"
 
-using namespace Qt::StringLiterals;
-
 namespace tw {
-
-// A disc being read on the worker (a drive can take seconds). The worker only ever touches this,
-// and only while the drive still waits for it.
-struct PendingDisc {
-    std::mutex Mutex;
-    bool Done = false;
-    std::optional<OpenedDisc> Opened;
-};
-
-// A tray moving on the worker, and the drive's answer.
-struct TrayMove {
-    bool Opens = true;
-    std::mutex Mutex;
-    std::condition_variable Answered;
-    bool Done = false;
-    bool Moved = false;
-    QString Why;
-
-    bool WaitFor(int ms)
-    {
-        std::unique_lock lock(Mutex);
-        return Answered.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done; });
-    }
-    bool Finished()
-    {
-        std::lock_guard lock(Mutex);
-        return Done;
-    }
-};
-
-// The drive's one thread for what blocks on a physical drive: reading the disc in it and moving
-// its tray, one job after another in the order given, so a tray has stopped moving before the
-// disc behind it is read.
-class DriveWorker {
-public:
-    DriveWorker() : m_thread([this] { Run(); }) { }
-
-    // The job under way is waited for; those not yet begun are dropped.
-    ~DriveWorker()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-            m_jobs.clear();
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_all();
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
-            if (m_quit)
-                return;
-            std::function<void()> job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            lock.unlock();
-            job();
-            job = nullptr; // what it holds goes before the lock is taken again
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_quit = false;
-    std::thread m_thread; // last: it starts once the rest is ready
-};
 
 namespace {
 
@@ -174,12 +85,7 @@ Result<> DiscDrive::ChangeDisc(const QString& source, const std::function<void()
         ReadInBackground(source, ChangeGapMs, false);
         return {};
     }
-    m_incoming = std::make_shared<PendingDisc>();
-    m_incoming->Done = true;
-    m_incoming->Opened = std::move(opened);
-    m_incomingClock.start();
-    m_incomingGapMs = ChangeGapMs;
-    m_incomingQuiet = false;
+    m_incoming.Hold(*std::move(opened), ChangeGapMs);
     return {};
 }
 
@@ -194,8 +100,8 @@ void DiscDrive::TakeOut()
     NoteWhereTheDiscLeft();
     m_engine->SetDisc(nullptr, 0);
     m_disc.reset();
-    m_incoming.reset();
-    m_trayMove.reset();
+    m_incoming.Drop();
+    m_tray.Forget();
     m_doorOpen = false;
     m_paused = false;
     m_noDiscReason.clear();
@@ -212,55 +118,27 @@ void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
 
 void DiscDrive::ReadInBackground(const QString& path, int gapMs, bool quiet)
 {
-    auto pending = std::make_shared<PendingDisc>();
-    m_incoming = pending;
-    m_incomingClock.start();
-    m_incomingGapMs = gapMs;
-    m_incomingQuiet = quiet;
-    Worker().Post([wanted = std::weak_ptr<PendingDisc>(pending), path, read = m_access.ReadDisc] {
-        // A disc the drive no longer waits for (taken out, the tray opened) is not read.
-        if (wanted.expired())
-            return;
-        OpenedDisc opened = read(path);
-        if (const auto waiting = wanted.lock()) {
-            std::lock_guard lock(waiting->Mutex);
-            waiting->Opened = std::move(opened);
-            waiting->Done = true;
-        }
-    });
+    m_incoming.Read(path, m_access.ReadDisc, Worker(), gapMs, quiet);
 }
 
 void DiscDrive::Settle()
 {
     // A tray that answered after Eject stopped waiting for it.
-    if (m_trayMove && m_trayMove->Finished()) {
-        const std::shared_ptr<TrayMove> move = std::exchange(m_trayMove, nullptr);
-        if (move->Moved)
-            TrayMoved(move->Opens);
-        else
-            Warn(move->Why);
-    }
-    if (m_incoming && m_incomingClock.elapsed() >= m_incomingGapMs) {
-        std::unique_lock lock(m_incoming->Mutex);
-        if (m_incoming->Done) {
-            OpenedDisc opened = *std::move(m_incoming->Opened);
-            lock.unlock();
-            m_incoming.reset();
-            if (opened) {
-                Install(opened.Take());
-            } else {
-                if (!m_incomingQuiet || m_noDiscReason != opened.Why()) {
-                    m_noDiscReason = opened.Why();
-                    if (!m_incomingQuiet)
-                        Warn(m_noDiscReason);
-                }
-                m_retryClock.start();
-            }
+    if (const std::optional<bool> opened = m_tray.TakeAnswer())
+        TrayMoved(*opened);
+    if (m_incoming.Arrived()) {
+        IncomingDisc::Arrival arrival = m_incoming.TakeArrival();
+        if (arrival.Opened) {
+            Install(arrival.Opened.Take());
+        } else if (!arrival.Quiet || m_noDiscReason != arrival.Opened.Why()) {
+            m_noDiscReason = arrival.Opened.Why();
+            if (!arrival.Quiet)
+                Warn(m_noDiscReason);
         }
     }
     // A drive without a disc is looked at again now and then, so a disc put in is found.
-    if (m_drivePath && !m_disc && !m_incoming && !m_doorOpen && !m_trayMove
-        && (!m_retryClock.isValid() || m_retryClock.elapsed() >= EmptyDriveRetryMs))
+    if (m_drivePath && !m_disc && !m_incoming.Waiting() && !m_doorOpen && !m_tray.Moving()
+        && m_incoming.TimeToLookAgain())
         ReadInBackground(m_discPath, 0, true);
     if (m_engine->Poll())
         m_paused = false;
@@ -332,7 +210,9 @@ void DiscDrive::MoveToTrack(DiscFrame start)
 void DiscDrive::Eject()
 {
     if (m_drivePath) {
-        MoveTray();
+        const bool opens = !m_doorOpen;
+        m_tray.Move(opens, m_discPath, m_access, Worker());
+        TrayMoved(opens);
         return;
     }
     // An image has no tray: the door opens and shuts on the same disc, which is back at the
@@ -346,34 +226,6 @@ void DiscDrive::Eject()
         m_engine->ReleaseOutput();
 }
 
-void DiscDrive::MoveTray()
-{
-    const QString shown = QDir::toNativeSeparators(m_discPath);
-    if (m_trayMove)
-        throw DeviceError(Failure(u"the tray has not answered yet"_s).About(shown));
-    auto move = std::make_shared<TrayMove>();
-    move->Opens = !m_doorOpen;
-    Worker().Post([move, path = m_discPath, tray = move->Opens ? m_access.OpenTray : m_access.CloseTray] {
-        const Result<> moved = tray(path);
-        {
-            std::lock_guard lock(move->Mutex);
-            move->Moved = moved.Ok();
-            move->Why = moved.Why();
-            move->Done = true;
-        }
-        move->Answered.notify_all();
-    });
-    // The command has taken effect when it returns: the door is reported open only once the
-    // tray is out, and a tray that stays put is a failure, not a door open for good.
-    if (!move->WaitFor(m_access.TrayAnswerMs)) {
-        m_trayMove = move;
-        throw DeviceError(Failure(u"the tray does not answer"_s).About(shown));
-    }
-    if (!move->Moved)
-        throw DeviceError(Failure(move->Why));
-    TrayMoved(move->Opens);
-}
-
 void DiscDrive::TrayMoved(bool opened)
 {
     m_paused = false;
@@ -383,7 +235,7 @@ void DiscDrive::TrayMoved(bool opened)
     if (opened) {
         m_engine->SetDisc(nullptr, 0);
         m_disc.reset();
-        m_incoming.reset();
+        m_incoming.Drop();
     } else {
         // Whatever disc is in the tray now; it is read after the tray has closed.
         ReadInBackground(m_discPath, 0, true);

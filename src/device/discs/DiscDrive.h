@@ -6,37 +6,24 @@
 #include <functional>
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include "device/CdDevice.h"
 #include "device/discs/AudioEngine.h"
 #include "device/discs/DiscSource.h"
+#include "device/discs/DriveAccess.h"
+#include "device/discs/DriveTray.h"
+#include "device/discs/IncomingDisc.h"
 
 namespace tw {
 
-struct PendingDisc;
-struct TrayMove;
 class DriveWorker;
-
-// How the drive reaches a physical drive: which paths name one, reading the disc in it and
-// moving its tray. All but IsDrive may take seconds, so the drive calls them only on its worker
-// thread. The defaults reach the system's drives; tests put a drive of their own here.
-struct DriveAccess {
-    std::function<bool(const QString& path)> IsDrive = IsDeviceNode;
-    std::function<OpenedDisc(const QString& path)> ReadDisc = OpenDisc;
-    std::function<Result<>(const QString& path)> OpenTray = EjectDriveTray;
-    std::function<Result<>(const QString& path)> CloseTray = CloseDriveTray;
-    // How long Eject waits for the tray to move before it stops waiting and fails. A tray takes
-    // a second or two; a drive that takes more than twice that is not answering.
-    int TrayAnswerMs = 5000;
-};
 
 class DiscDrive : public CdDevice {
     Q_OBJECT
 public:
     static constexpr int ChangeGapMs = 250;     // an exchanged disc is away for at least this
-    static constexpr int EmptyDriveRetryMs = 2000; // an empty drive is looked at this often
+    static constexpr int EmptyDriveRetryMs = IncomingDisc::RetryMs; // an empty drive is looked at this often
 
     explicit DiscDrive(AudioEngine::OutputChoice output = AudioEngine::OutputChoice::DefaultDevice,
                        QObject* parent = nullptr);
@@ -93,7 +80,6 @@ private:
     void Install(std::shared_ptr<DiscSource> disc);
     void ReadInBackground(const QString& path, int gapMs, bool quiet);
     void Eject();
-    void MoveTray();
     void TrayMoved(bool opened);
     void MoveToTrack(DiscFrame start);
     DriveWorker& Worker();
@@ -112,12 +98,8 @@ private:
     // Where the disc was when it went (door opened, disc changed): what a drive still reports
     // until another disc is in, so the status pass that finds the door open shows it.
     TimeMs m_leftAt = 0;
-    std::shared_ptr<PendingDisc> m_incoming;
-    QElapsedTimer m_incomingClock;
-    int m_incomingGapMs = 0;
-    bool m_incomingQuiet = false;
-    QElapsedTimer m_retryClock;
-    std::shared_ptr<TrayMove> m_trayMove; // a tray move Eject stopped waiting for
+    IncomingDisc m_incoming;
+    DriveTray m_tray;
     // Last, so that it is joined first: its jobs share nothing with the drive but their results.
     std::unique_ptr<DriveWorker> m_worker;
 };
