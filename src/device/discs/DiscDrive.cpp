@@ -46,8 +46,8 @@ bool DiscDrive::LoadDisc(const QString& path)
     }
     OpenedDisc opened = OpenDisc(path);
     if (!opened) {
-        m_noDiscReason = opened.Why();
-        Warn(m_noDiscReason);
+        m_bay.SetReason(opened.Why());
+        Warn(opened.Why());
         return false;
     }
     Install(opened.Take());
@@ -92,28 +92,26 @@ Result<> DiscDrive::ChangeDisc(const QString& source, const std::function<void()
 void DiscDrive::NoteWhereTheDiscLeft()
 {
     if (DiscIn())
-        m_leftAt = MsOfFrame(m_engine->Position());
+        m_bay.SetLeftAt(MsOfFrame(m_engine->Position()));
 }
 
 void DiscDrive::TakeOut()
 {
     NoteWhereTheDiscLeft();
     m_engine->SetDisc(nullptr, 0);
-    m_disc.reset();
+    m_bay.Remove();
+    m_bay.SetDoorOpen(false);
+    m_bay.SetReason({});
     m_incoming.Drop();
     m_tray.Forget();
-    m_doorOpen = false;
     m_paused = false;
-    m_noDiscReason.clear();
 }
 
 void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
 {
-    m_disc = std::move(disc);
-    m_doorOpen = false;
+    m_bay.Put(std::move(disc));
     m_paused = false;
-    m_noDiscReason.clear();
-    m_engine->SetDisc(m_disc, FirstTrackStart());
+    m_engine->SetDisc(m_bay.Disc(), FirstTrackStart());
 }
 
 void DiscDrive::ReadInBackground(const QString& path, int gapMs, bool quiet)
@@ -130,23 +128,18 @@ void DiscDrive::Settle()
         IncomingDisc::Arrival arrival = m_incoming.TakeArrival();
         if (arrival.Opened) {
             Install(arrival.Opened.Take());
-        } else if (!arrival.Quiet || m_noDiscReason != arrival.Opened.Why()) {
-            m_noDiscReason = arrival.Opened.Why();
+        } else if (!arrival.Quiet || m_bay.Reason() != arrival.Opened.Why()) {
+            m_bay.SetReason(arrival.Opened.Why());
             if (!arrival.Quiet)
-                Warn(m_noDiscReason);
+                Warn(m_bay.Reason());
         }
     }
     // A drive without a disc is looked at again now and then, so a disc put in is found.
-    if (m_drivePath && !m_disc && !m_incoming.Waiting() && !m_doorOpen && !m_tray.Moving()
+    if (m_drivePath && !m_bay.Disc() && !m_incoming.Waiting() && !m_bay.DoorOpen() && !m_tray.Moving()
         && m_incoming.TimeToLookAgain())
         ReadInBackground(m_discPath, 0, true);
     if (m_engine->Poll())
         m_paused = false;
-}
-
-DiscFrame DiscDrive::FirstTrackStart() const
-{
-    return m_disc ? m_disc->Layout().TrackStarts.value(0, 0) : 0;
 }
 
 void DiscDrive::Execute(DeviceCommand command)
@@ -176,7 +169,7 @@ void DiscDrive::Execute(DeviceCommand command)
         break;
     case DeviceCommand::Seek:
         // A seek leaves the drive standing at the target, as a drive does; Play follows it.
-        m_engine->MoveTo(SeekTarget(FrameOfMs(m_to), FirstTrackStart(), m_disc->Layout().End));
+        m_engine->MoveTo(SeekTarget(FrameOfMs(m_to), FirstTrackStart(), m_bay.Disc()->Layout().End));
         m_paused = false;
         break;
     case DeviceCommand::Play:
@@ -190,10 +183,10 @@ void DiscDrive::Execute(DeviceCommand command)
         }
         break;
     case DeviceCommand::Prev:
-        MoveToTrack(PrevTarget(m_disc->Layout().TrackStarts, m_engine->Position(), PrevGraceFrames));
+        MoveToTrack(PrevTarget(m_bay.Disc()->Layout().TrackStarts, m_engine->Position(), PrevGraceFrames));
         break;
     case DeviceCommand::Next:
-        if (const auto next = NextTarget(m_disc->Layout().TrackStarts, m_engine->Position()))
+        if (const auto next = NextTarget(m_bay.Disc()->Layout().TrackStarts, m_engine->Position()))
             MoveToTrack(*next);
         break; // nothing after the last track: play goes on
     }
@@ -210,19 +203,19 @@ void DiscDrive::MoveToTrack(DiscFrame start)
 void DiscDrive::Eject()
 {
     if (m_drivePath) {
-        const bool opens = !m_doorOpen;
+        const bool opens = !m_bay.DoorOpen();
         m_tray.Move(opens, m_discPath, m_access, Worker());
         TrayMoved(opens);
         return;
     }
     // An image has no tray: the door opens and shuts on the same disc, which is back at the
     // start of track 1.
-    if (!m_doorOpen)
+    if (!m_bay.DoorOpen())
         NoteWhereTheDiscLeft();
-    m_doorOpen = !m_doorOpen;
+    m_bay.SetDoorOpen(!m_bay.DoorOpen());
     m_paused = false;
     m_engine->MoveTo(FirstTrackStart());
-    if (m_doorOpen)
+    if (m_bay.DoorOpen())
         m_engine->ReleaseOutput();
 }
 
@@ -231,10 +224,10 @@ void DiscDrive::TrayMoved(bool opened)
     m_paused = false;
     if (opened)
         NoteWhereTheDiscLeft();
-    m_doorOpen = opened;
+    m_bay.SetDoorOpen(opened);
     if (opened) {
         m_engine->SetDisc(nullptr, 0);
-        m_disc.reset();
+        m_bay.Remove();
         m_incoming.Drop();
     } else {
         // Whatever disc is in the tray now; it is read after the tray has closed.
@@ -274,37 +267,7 @@ DeviceMode DiscDrive::Mode() const
 
 TimeMs DiscDrive::Position() const
 {
-    return DiscIn() ? MsOfFrame(m_engine->Position()) : m_leftAt;
-}
-
-std::optional<Failure> DiscDrive::NoDiscReason() const
-{
-    // What the last reading of a disc left standing; a disc that is in has no such reason.
-    if (DiscIn() || m_noDiscReason.isEmpty())
-        return std::nullopt;
-    return Failure(m_noDiscReason);
-}
-
-DiscMetadata DiscDrive::Metadata() const
-{
-    return DiscIn() ? m_disc->Metadata() : DiscMetadata{};
-}
-
-TimeMs DiscDrive::Length() const
-{
-    return DiscIn() ? MsOfFrame(m_disc->Layout().End) : 0;
-}
-
-int DiscDrive::Tracks() const
-{
-    return DiscIn() ? int(m_disc->Layout().TrackStarts.size()) : 0;
-}
-
-TimeMs DiscDrive::TrackPosition() const
-{
-    if (!DiscIn())
-        return 0;
-    return MsOfFrame(m_disc->Layout().TrackStarts.value(m_track - 1, 0));
+    return DiscIn() ? MsOfFrame(m_engine->Position()) : m_bay.LeftAt();
 }
 
 std::unique_ptr<CdDevice> CreateCdDevice(const QString& discArgument, QObject* parent)

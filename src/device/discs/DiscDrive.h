@@ -10,6 +10,7 @@
 
 #include "device/CdDevice.h"
 #include "device/discs/AudioEngine.h"
+#include "device/discs/DiscInDrive.h"
 #include "device/discs/DiscSource.h"
 #include "device/discs/DriveAccess.h"
 #include "device/discs/DriveTray.h"
@@ -53,13 +54,13 @@ public:
     DeviceMode Mode() const override;
     TimeMs Position() const override;
     void SetTo(double ms) override { m_to = ms; }
-    TimeMs Length() const override;
-    int Tracks() const override;
+    TimeMs Length() const override { return m_bay.Length(); }
+    int Tracks() const override { return m_bay.Tracks(); }
     void SetTrack(int track) override { m_track = track; }
-    TimeMs TrackPosition() const override;
+    TimeMs TrackPosition() const override { return m_bay.TrackStart(m_track); }
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
-    std::optional<Failure> NoDiscReason() const override;
-    DiscMetadata Metadata() const override;
+    std::optional<Failure> NoDiscReason() const override { return m_bay.NoDiscReason(); }
+    DiscMetadata Metadata() const override { return m_bay.Metadata(); }
     // Any speed in range, stretched on the reader thread (the disc's samples pass untouched at
     // 100 %), and any volume 0 .. 1, the sound server's for the stream (the silent clock keeps
     // it). Both hold across discs, jumps and a sound server that comes back.
@@ -73,9 +74,9 @@ protected:
     void Settle() override;
 
 private:
-    bool DiscIn() const { return m_disc && !m_doorOpen; }
+    bool DiscIn() const { return m_bay.In(); }
     void NoteWhereTheDiscLeft();
-    DiscFrame FirstTrackStart() const;
+    DiscFrame FirstTrackStart() const { return m_bay.FirstTrackStart(); }
     void TakeOut();
     void Install(std::shared_ptr<DiscSource> disc);
     void ReadInBackground(const QString& path, int gapMs, bool quiet);
@@ -86,18 +87,13 @@ private:
 
     DriveAccess m_access;
     std::unique_ptr<AudioEngine> m_engine;
-    std::shared_ptr<DiscSource> m_disc;
+    DiscInDrive m_bay;
     QString m_discPath;      // the disc or drive last asked for
     bool m_drivePath = false;
     bool m_open = false;
-    bool m_doorOpen = false;
     bool m_paused = false;
     double m_to = 0;
     int m_track = 1;
-    QString m_noDiscReason;
-    // Where the disc was when it went (door opened, disc changed): what a drive still reports
-    // until another disc is in, so the status pass that finds the door open shows it.
-    TimeMs m_leftAt = 0;
     IncomingDisc m_incoming;
     DriveTray m_tray;
     // Last, so that it is joined first: its jobs share nothing with the drive but their results.
