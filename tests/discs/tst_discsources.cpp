@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void longGapsAreLaidOutOrRefused();
     void unusableDiscsAreRefusedWithTheReason_data();
     void unusableDiscsAreRefusedWithTheReason();
+    void sheetOpenersRefuseAFifoWithoutWaiting_data();
+    void sheetOpenersRefuseAFifoWithoutWaiting();
     void demoDiscHasAStableTocAndMusic();
 };
 
@@ -260,6 +265,33 @@ void TestDiscSources::unusableDiscsAreRefusedWithTheReason_data()
     QTest::newRow("a folder") << QByteArray() << u"sub"_s << u"folder"_s;
     QTest::newRow("text file") << QByteArray() << u"notes.txt"_s
                                << u"notes.txt: not a disc image or audio file libsndfile reads"_s;
+    // Past the bound by one byte; a sheet or a TOC of comments would otherwise be parsed.
+    const QByteArray remarks = QByteArray("REM ") + QByteArray(MaxSheetBytes - 4, 'x') + '\n';
+    QTest::newRow("sheet over 1 MiB") << remarks + "FILE \"a.wav\" WAVE" + track << u"x.cue"_s
+                                      << u"x.cue: cannot be read: it is larger than 1 MiB"_s;
+    const QByteArray tocRemarks = QByteArray("// ") + QByteArray(MaxSheetBytes - 3, 'x') + '\n';
+    QTest::newRow("toc over 1 MiB") << tocRemarks + "CD_DA\n" << u"x.toc"_s
+                                    << u"x.toc: cannot be read as a cdrdao TOC: it is larger than 1 MiB"_s;
+}
+
+void TestDiscSources::sheetOpenersRefuseAFifoWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cue sheet") << u"x.cue"_s;
+    QTest::newRow("cdrdao toc") << u"x.toc"_s;
+}
+
+// A FIFO put where a sheet was (after OpenDisc looked) would block an open for a writer forever.
+void TestDiscSources::sheetOpenersRefuseAFifoWithoutWaiting()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/"_s + name;
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const OpenedDisc opened = name.endsWith(u".cue"_s) ? OpenCueDisc(path) : OpenCdioDisc(path);
+    QVERIFY(!opened);
+    QVERIFY2(opened.Why().contains(u"it is a FIFO (named pipe), not a regular file"_s), qPrintable(opened.Why()));
+    QVERIFY2(opened.Why().contains(name), qPrintable(opened.Why()));
 }
 
 void TestDiscSources::unusableDiscsAreRefusedWithTheReason()

@@ -12,25 +12,18 @@ using namespace Qt::StringLiterals;
 namespace tw {
 
 AudioEngine::AudioEngine(OutputChoice choice, QObject* parent)
-    : QObject(parent), m_choice(choice), m_reader(std::make_unique<ReadAhead>())
+    : QObject(parent),
+      m_choice(choice),
+      m_reader(std::make_unique<ReadAhead>()),
+      m_feed(*m_reader),
+      m_retired(this, [this] { OpenDevice(); })
 {
 }
 
 AudioEngine::~AudioEngine()
 {
-    // A pending Reap or OpenDevice that fired while an output closes leaves the outputs alone
-    // (m_reaping), and each output is taken off the list before it is closed, so none is
-    // closed twice.
     m_playing = false;
-    m_reaping = true;
-    if (m_output)
-        m_retired.push_back(std::move(m_output));
-    while (!m_retired.empty()) {
-        std::unique_ptr<AudioOutput> output = std::move(m_retired.back());
-        m_retired.pop_back();
-        output->Detach();
-        output.reset();
-    }
+    m_retired.CloseAll(std::move(m_output));
     m_reader.reset();
 }
 
@@ -39,6 +32,7 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
     StopOutput();
     m_disc = std::move(disc);
     m_position = m_disc ? at : 0;
+    m_feed.SetDiscIn(m_disc != nullptr);
     if (!m_disc)
         ReleaseOutput();
     m_reader->Restart(m_disc, m_position, m_speed);
@@ -47,7 +41,7 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
 void AudioEngine::ReleaseOutput()
 {
     StopOutput();
-    Retire(std::move(m_output));
+    m_retired.Retire(std::move(m_output));
 }
 
 void AudioEngine::MoveTo(DiscFrame at)
@@ -122,43 +116,12 @@ bool AudioEngine::Poll()
         else if (!m_toldSilent)
             Warn(why + u"; the disc plays silently"_s);
         m_toldSilent = !why.isEmpty();
-        Retire(std::move(m_output));
+        m_retired.Retire(std::move(m_output));
         m_position = now;
         m_reader->Restart(m_disc, now, m_speed);
         BeginClock();
     }
     return false;
-}
-
-qint64 AudioEngine::Pull(qint16* out, qint64 frames)
-{
-    DiscFrame first = 0;
-    const qint64 n = m_reader->Take(out, frames, first);
-    if (n > 0 && m_tap)
-        m_tap(first, out, n);
-    return n;
-}
-
-void AudioEngine::PullUpTo(qint64 frame)
-{
-    qint16 scratch[2 * 1024];
-    for (;;) {
-        const qint64 head = m_reader->HeadIndex();
-        if (head >= frame)
-            return;
-        if (Pull(scratch, std::min<qint64>(1024, frame - head)) == 0) {
-            // The reader is behind the clock. A little is caught up on the next pull; when it
-            // falls far behind it starts again where the clock is.
-            if (m_disc && !m_reader->Exhausted() && frame - head > CdSampleRate / 2)
-                m_reader->SkipTo(frame);
-            return;
-        }
-    }
-}
-
-qint64 AudioEngine::OutputFrame() const
-{
-    return m_reader->HeadIndex();
 }
 
 void AudioEngine::SetSpeed(int percent)
@@ -184,21 +147,6 @@ void AudioEngine::SetVolume(double volume)
         m_output->SetVolume(volume);
 }
 
-bool AudioEngine::Drained() const
-{
-    return m_reader->Exhausted();
-}
-
-void AudioEngine::WakeOutputWith(int fd)
-{
-    m_reader->SetWakeFd(fd);
-}
-
-void AudioEngine::StopWaking(int fd)
-{
-    m_reader->ClearWakeFd(fd);
-}
-
 void AudioEngine::StartOutput()
 {
     // The sound output stays open from one stretch of play to the next: a jump or a pause
@@ -210,7 +158,7 @@ void AudioEngine::StartOutput()
         m_output->Begin(m_position);
         return;
     }
-    Retire(std::move(m_output));
+    m_retired.Retire(std::move(m_output));
     if (m_choice == OutputChoice::SilentClock) {
         BeginClock();
         return;
@@ -230,13 +178,13 @@ void AudioEngine::StartOutput()
 
 void AudioEngine::OpenDevice()
 {
-    if (!m_playing || m_output || m_reaping)
-        return; // stopped since; already open; or Reap opens it when it is done
-    if (!m_retired.empty()) {
-        Reap(); // ends by opening the device
+    if (!m_playing || m_output || m_retired.Closing())
+        return; // stopped since; already open; or the reaping opens it when it is done
+    if (!m_retired.Empty()) {
+        m_retired.Reap(); // ends by opening the device
         return;
     }
-    Result<std::unique_ptr<AudioOutput>> made = MakePulseOutput(*this, m_volume);
+    Result<std::unique_ptr<AudioOutput>> made = MakePulseOutput(m_feed, m_volume);
     if (made) {
         // It connects in the background; Poll falls back to the clock if it never does.
         m_output = made.Take();
@@ -251,7 +199,7 @@ void AudioEngine::OpenDevice()
 
 void AudioEngine::BeginClock()
 {
-    m_output = MakeClockOutput(*this);
+    m_output = MakeClockOutput(m_feed);
     m_output->Begin(m_position);
 }
 
@@ -266,41 +214,7 @@ void AudioEngine::StopOutput()
     if (!lost)
         m_output->Halt(); // what was heard has been taken from the ring
     if (m_output->Silent() || lost)
-        Retire(std::move(m_output)); // else kept for the next Play
-}
-
-// An output is never destroyed in the middle of an engine operation, whose caller may be one of
-// its own callbacks or a handler that runs while another output closes: it is detached (it
-// takes no more samples) and destroyed from the event loop, when the engine is whole again and
-// any call into it is safe.
-void AudioEngine::Retire(std::unique_ptr<AudioOutput> output)
-{
-    if (!output)
-        return;
-    output->Detach();
-    m_retired.push_back(std::move(output));
-    if (!m_reapPending) {
-        m_reapPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_reapPending = false;
-            Reap();
-        });
-    }
-}
-
-void AudioEngine::Reap()
-{
-    // An output retired by a call from inside a nested loop of this one is taken by this loop.
-    if (m_reaping)
-        return;
-    m_reaping = true;
-    while (!m_retired.empty()) {
-        std::unique_ptr<AudioOutput> output = std::move(m_retired.back());
-        m_retired.pop_back();
-        output.reset();
-    }
-    m_reaping = false;
-    OpenDevice();
+        m_retired.Retire(std::move(m_output)); // else kept for the next Play
 }
 
 } // namespace tw

@@ -5,21 +5,21 @@
 // hears; the drive decides what to play. Everything here runs on the UI thread but the reader
 // thread and the calls the outputs make from their own threads (the SampleFeed).
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QObject>
 
 #include "device/discs/AudioOutput.h"
 #include "device/discs/DiscSource.h"
+#include "device/discs/EngineFeed.h"
+#include "device/discs/RetiredOutputs.h"
 
 namespace tw {
 
 class ReadAhead;
 
-class AudioEngine : public QObject, public SampleFeed {
+class AudioEngine : public QObject {
     Q_OBJECT
 public:
     enum class OutputChoice {
@@ -30,7 +30,7 @@ public:
     // sample carries (at other speeds than 100 % the samples are stretched, and that frame is
     // where the stretch stands on disc time); called on the thread the output takes them on (the
     // UI thread for the silent clock).
-    using PlayedTap = std::function<void(DiscFrame first, const qint16* samples, qint64 frames)>;
+    using PlayedTap = EngineFeed::PlayedTap;
 
     explicit AudioEngine(OutputChoice choice, QObject* parent = nullptr);
     ~AudioEngine() override;
@@ -65,16 +65,7 @@ public:
     // Returns true when play ended at the end of the disc.
     bool Poll();
 
-    void SetPlayedTap(PlayedTap tap) { m_tap = std::move(tap); }
-
-    // SampleFeed, for the outputs from any thread; what they take passes the played tap.
-    qint64 Pull(qint16* out, qint64 frames) override;
-    qint64 OutputFrame() const override;
-    // When the reader has fallen far behind, it starts again where frame is.
-    void PullUpTo(qint64 frame) override;
-    bool Drained() const override;
-    void WakeOutputWith(int fd) override;
-    void StopWaking(int fd) override;
+    void SetPlayedTap(PlayedTap tap) { m_feed.SetPlayedTap(std::move(tap)); }
 
 private:
     void StartOutput();
@@ -82,23 +73,19 @@ private:
     void OpenDevice();
     // Plays on the silent clock from m_position.
     void BeginClock();
-    void Retire(std::unique_ptr<AudioOutput> output);
-    void Reap();
 
     OutputChoice m_choice;
     std::unique_ptr<ReadAhead> m_reader;
+    EngineFeed m_feed; // what the outputs take from m_reader, on their own threads
+    RetiredOutputs m_retired;
     std::unique_ptr<AudioOutput> m_output;
     std::shared_ptr<DiscSource> m_disc;
-    PlayedTap m_tap;
     DiscFrame m_position = 0; // where the engine stands, or where the current output began
     int m_speed = 100;
     std::optional<double> m_volume;
     bool m_playing = false;
     bool m_toldSilent = false;
-    std::vector<std::unique_ptr<AudioOutput>> m_retired; // stopped, waiting to be destroyed
-    bool m_reapPending = false;
     bool m_openPending = false;
-    bool m_reaping = false;
 };
 
 } // namespace tw

@@ -5,6 +5,7 @@
 
 #include "device/discs/DiscSource.h"
 #include "device/discs/TocText.h"
+#include "files/ReadFile.h"
 
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
@@ -236,12 +237,12 @@ OpenedDisc OpenCdioDisc(const QString& path)
     std::unique_ptr<QTemporaryFile> toc;
     std::optional<TocText> tocText;
     if (!drive && QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
-        QFile file(path);
-        if (file.size() <= (1 << 20) && file.open(QIODevice::ReadOnly)) {
-            QByteArray layout;
-            tocText = ReadTocText(file.readAll(), &layout);
-            toc = TocWithAbsoluteFiles(path, layout);
-        }
+        const Result<QByteArray> read = ReadRegularFile(path, MaxSheetBytes);
+        if (!read)
+            return read.Fault().About(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
+        QByteArray layout;
+        tocText = ReadTocText(*read, &layout);
+        toc = TocWithAbsoluteFiles(path, layout);
         if (!toc)
             return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());

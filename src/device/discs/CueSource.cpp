@@ -5,12 +5,12 @@
 #include "device/discs/CueSheet.h"
 #include "device/discs/DiscSource.h"
 #include "device/discs/FileDisc.h"
+#include "files/ReadFile.h"
 #include "types/Warn.h"
 
 #include <vector>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 namespace tw {
 
 namespace {
-
-constexpr qint64 MaxSheetBytes = 1 << 20;
 
 QString Shown(const QString& path)
 {
@@ -104,12 +102,10 @@ DiscMetadata SheetMetadata(const QByteArray& text, const CueSheet& sheet,
 
 OpenedDisc OpenCueDisc(const QString& cuePath)
 {
-    QFile sheetFile(cuePath);
-    if (!QFileInfo(cuePath).isFile() || !sheetFile.open(QIODevice::ReadOnly))
-        return Failure(u"%1: cannot be read"_s.arg(Shown(cuePath)));
-    if (sheetFile.size() > MaxSheetBytes)
-        return Failure(u"%1: too large for a CUE sheet"_s.arg(Shown(cuePath)));
-    const QByteArray text = sheetFile.read(MaxSheetBytes);
+    const Result<QByteArray> read = ReadRegularFile(cuePath, MaxSheetBytes);
+    if (!read)
+        return read.Fault().About(Shown(cuePath) + u": cannot be read"_s);
+    const QByteArray& text = *read;
 
     const Result<CueSheet> parsed = ParseCueSheet(text);
     if (!parsed)

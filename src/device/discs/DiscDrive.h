@@ -6,37 +6,25 @@
 #include <functional>
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include "device/CdDevice.h"
 #include "device/discs/AudioEngine.h"
+#include "device/discs/DiscInDrive.h"
 #include "device/discs/DiscSource.h"
+#include "device/discs/DriveAccess.h"
+#include "device/discs/DriveTray.h"
+#include "device/discs/IncomingDisc.h"
 
 namespace tw {
 
-struct PendingDisc;
-struct TrayMove;
 class DriveWorker;
-
-// How the drive reaches a physical drive: which paths name one, reading the disc in it and
-// moving its tray. All but IsDrive may take seconds, so the drive calls them only on its worker
-// thread. The defaults reach the system's drives; tests put a drive of their own here.
-struct DriveAccess {
-    std::function<bool(const QString& path)> IsDrive = IsDeviceNode;
-    std::function<OpenedDisc(const QString& path)> ReadDisc = OpenDisc;
-    std::function<Result<>(const QString& path)> OpenTray = EjectDriveTray;
-    std::function<Result<>(const QString& path)> CloseTray = CloseDriveTray;
-    // How long Eject waits for the tray to move before it stops waiting and fails. A tray takes
-    // a second or two; a drive that takes more than twice that is not answering.
-    int TrayAnswerMs = 5000;
-};
 
 class DiscDrive : public CdDevice {
     Q_OBJECT
 public:
     static constexpr int ChangeGapMs = 250;     // an exchanged disc is away for at least this
-    static constexpr int EmptyDriveRetryMs = 2000; // an empty drive is looked at this often
+    static constexpr int EmptyDriveRetryMs = IncomingDisc::RetryMs; // an empty drive is looked at this often
 
     explicit DiscDrive(AudioEngine::OutputChoice output = AudioEngine::OutputChoice::DefaultDevice,
                        QObject* parent = nullptr);
@@ -66,13 +54,13 @@ public:
     DeviceMode Mode() const override;
     TimeMs Position() const override;
     void SetTo(double ms) override { m_to = ms; }
-    TimeMs Length() const override;
-    int Tracks() const override;
+    TimeMs Length() const override { return m_bay.Length(); }
+    int Tracks() const override { return m_bay.Tracks(); }
     void SetTrack(int track) override { m_track = track; }
-    TimeMs TrackPosition() const override;
+    TimeMs TrackPosition() const override { return m_bay.TrackStart(m_track); }
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
-    std::optional<Failure> NoDiscReason() const override;
-    DiscMetadata Metadata() const override;
+    std::optional<Failure> NoDiscReason() const override { return m_bay.NoDiscReason(); }
+    DiscMetadata Metadata() const override { return m_bay.Metadata(); }
     // Any speed in range, stretched on the reader thread (the disc's samples pass untouched at
     // 100 %), and any volume 0 .. 1, the sound server's for the stream (the silent clock keeps
     // it). Both hold across discs, jumps and a sound server that comes back.
@@ -86,38 +74,28 @@ protected:
     void Settle() override;
 
 private:
-    bool DiscIn() const { return m_disc && !m_doorOpen; }
+    bool DiscIn() const { return m_bay.In(); }
     void NoteWhereTheDiscLeft();
-    DiscFrame FirstTrackStart() const;
+    DiscFrame FirstTrackStart() const { return m_bay.FirstTrackStart(); }
     void TakeOut();
     void Install(std::shared_ptr<DiscSource> disc);
     void ReadInBackground(const QString& path, int gapMs, bool quiet);
     void Eject();
-    void MoveTray();
     void TrayMoved(bool opened);
     void MoveToTrack(DiscFrame start);
     DriveWorker& Worker();
 
     DriveAccess m_access;
     std::unique_ptr<AudioEngine> m_engine;
-    std::shared_ptr<DiscSource> m_disc;
+    DiscInDrive m_bay;
     QString m_discPath;      // the disc or drive last asked for
     bool m_drivePath = false;
     bool m_open = false;
-    bool m_doorOpen = false;
     bool m_paused = false;
     double m_to = 0;
     int m_track = 1;
-    QString m_noDiscReason;
-    // Where the disc was when it went (door opened, disc changed): what a drive still reports
-    // until another disc is in, so the status pass that finds the door open shows it.
-    TimeMs m_leftAt = 0;
-    std::shared_ptr<PendingDisc> m_incoming;
-    QElapsedTimer m_incomingClock;
-    int m_incomingGapMs = 0;
-    bool m_incomingQuiet = false;
-    QElapsedTimer m_retryClock;
-    std::shared_ptr<TrayMove> m_trayMove; // a tray move Eject stopped waiting for
+    IncomingDisc m_incoming;
+    DriveTray m_tray;
     // Last, so that it is joined first: its jobs share nothing with the drive but their results.
     std::unique_ptr<DriveWorker> m_worker;
 };

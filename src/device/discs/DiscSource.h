@@ -77,6 +77,9 @@ bool IsDeviceNode(const QString& path);
 // NRG, ...) or a single audio file as a one-track disc. Never throws.
 OpenedDisc OpenDisc(const QString& path);
 
+// A CUE sheet or a cdrdao TOC is a few kilobytes of text; one larger than this is not read.
+constexpr qint64 MaxSheetBytes = 1 << 20;
+
 // --- the back ends (one file each)
 OpenedDisc OpenCdioDisc(const QString& path);     // CdioSource.cpp: drives and images
 OpenedDisc OpenCueDisc(const QString& cuePath);    // CueSource.cpp: CUE sheet + audio files
