@@ -113,9 +113,10 @@ void TestClockOutput::idleAtTheEndOnlyOnceTheClockReachesWhatWasTaken()
     feed.Last = feed.Head + 150 * FramesPerMs;
     feed.EverythingIn = true;
     const std::unique_ptr<AudioOutput> clock = MakeClockOutput(feed);
+    // The wall clock starts first, so it never reads less than the output's own clock.
     QElapsedTimer wall;
-    clock->Begin(0);
     wall.start();
+    clock->Begin(0);
     while (!clock->Idle() && wall.elapsed() < 2000)
         QTest::qWait(5);
     QVERIFY(clock->Idle());
