@@ -110,7 +110,8 @@ void TestClockOutput::idleAtTheEndOnlyOnceTheClockReachesWhatWasTaken()
     // 150 ms are left on the disc, all of it in the ring: the clock takes it all at once, ahead
     // of the listener, and is idle only once that much has been heard.
     FakeFeed feed;
-    feed.Last = feed.Head + 150 * FramesPerMs;
+    const qint64 left = CdSampleRate * 150 / 1000; // exactly 150 ms (FramesPerMs is rounded down)
+    feed.Last = feed.Head + left;
     feed.EverythingIn = true;
     const std::unique_ptr<AudioOutput> clock = MakeClockOutput(feed);
     // The wall clock starts first, so it never reads less than the output's own clock.
@@ -121,7 +122,7 @@ void TestClockOutput::idleAtTheEndOnlyOnceTheClockReachesWhatWasTaken()
         QTest::qWait(5);
     QVERIFY(clock->Idle());
     QVERIFY2(wall.elapsed() >= 150, qPrintable(QString::number(wall.elapsed())));
-    QVERIFY(clock->HeardFrames() >= 150 * FramesPerMs);
+    QVERIFY(clock->HeardFrames() >= left);
 }
 
 void TestClockOutput::enginePositionTakesNothingFromTheRing()
