@@ -70,7 +70,7 @@ e2e_cleanup() {
   done
   for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
   if [[ -n "${PULSE_RUNTIME_PATH:-}" ]]; then pulseaudio --kill 2>/dev/null || true; fi
-  [[ "${E2E_KEEP:-}" == 1 ]] || rm -rf "$E2E_TMP"
+  if [[ "${E2E_KEEP:-}" == 1 ]]; then echo "kept: $E2E_TMP" >&2; else rm -rf "$E2E_TMP"; fi
 }
 trap e2e_cleanup EXIT
 

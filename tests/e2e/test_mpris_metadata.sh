@@ -51,11 +51,7 @@ E2E_PIDS+=($!)
 
 e2e_start_program "$E2E_TMP/disc/album.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
-for _ in $(seq 50); do
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && break
-  sleep 0.1
-done
+e2e_wait_bus_name "$service"
 
 player PlayPause >/dev/null
 e2e_wait_caption '^\[01\] 00:0[1-9]$' 10
