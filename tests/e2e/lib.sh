@@ -135,6 +135,16 @@ e2e_start_sound() {
   E2E_SILENCE_PID=$!
   E2E_PIDS+=($E2E_SILENCE_PID)
   e2e_wait_for "the silence stream to reach the sink" 30 e2e_silence_flows
+  # Before the stream asked for its small latency the sink had rendered its default two seconds
+  # ahead: wait for that to have drained, or a sound would be heard that long after it played.
+  e2e_wait_for "the sink to come down to a small latency" 30 e2e_sink_settled
+}
+
+# True once the sink renders less than 50 ms ahead.
+e2e_sink_settled() {
+  local us
+  us=$(pactl list sinks 2>/dev/null | sed -n 's/^\s*Latency: \([0-9]*\) usec.*/\1/p' | head -n1)
+  [[ -n "$us" ]] && (( us < 50000 ))
 }
 
 # True while the silence stream plays into the sink.
