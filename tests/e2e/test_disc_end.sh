@@ -24,11 +24,7 @@ e2e_start_bus
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-# Client pixels from the layout: the ruler is the outer width less 17 px, from 5 px in, 15 px down.
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-inner=$((WIDTH + fl + fr - 17))
-MARK_X=$((5 + (9000 * inner + DISC_MS / 2) / DISC_MS)) # 3 s into track 2
+MARK_X=$(e2e_ruler_x 9000 $DISC_MS) # 3 s into track 2
 
 mpris() {
   gdbus call --session --dest org.mpris.MediaPlayer2.tonewell --object-path /org/mpris/MediaPlayer2 \
@@ -57,7 +53,8 @@ run() {
   E2E_PIDS+=($E2E_LAB_PID)
   for _ in $(seq 100); do [[ -e "$E2E_TMP/rec.json.ready" ]] && break; sleep 0.1; done
   [[ -e "$E2E_TMP/rec.json.ready" ]] || e2e_fail "the recorder did not start"
-  sleep 0.5
+  # Each sleep below is a phase of the plan, measured in the recording.
+  sleep 0.5 # recorded before the sound starts
 
   # Track 3, typed, played to the end of the disc.
   xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
@@ -97,7 +94,7 @@ run() {
   xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
   xdotool key --clearmodifiers 1
   e2e_wait_caption '^\[01\] 00:0[1-9]' 5
-  e2e_click "$MARK_X" 15 3
+  e2e_click "$MARK_X" "$(e2e_px $E2E_RULER_Y)" 3
   e2e_wait_caption ' - Paused' 6
   t_e=$(now)
   sleep 0.6
@@ -114,7 +111,7 @@ run() {
   [[ "$(e2e_caption)" != "$shown" ]] || e2e_fail "$name: the caption stood at '$shown' after PLAY at 75 %"
   mpris org.mpris.MediaPlayer2.Player.Stop
   mpris org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Rate '<1.0>'
-  sleep 0.3
+  sleep 0.3 # the recording's tail
   kill -INT "$E2E_LAB_PID"
   wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 

@@ -12,21 +12,21 @@ printf '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n[%s]\r\n000=[03] 00:10.0 - [03
 e2e_start_desktop
 e2e_start_program
 e2e_wait_caption '^\[01\] 00:00$' 15
-e2e_click 89 39 1 # EDIT
-sleep 0.5
-# The list starts 1500 twips (100 px) down; its first entry is the one row under that.
-entry_y=106
+compact=$(e2e_height)
+e2e_click_control EDIT
+e2e_wait_height_change "$compact"
+read -r entry_x entry_y <<<"$(e2e_control_xy ENTRY1)"
 
 for button in 3 2; do
-  xdotool mousemove --window "$E2E_WID" 60 "$entry_y" click --repeat 2 --delay 80 "$button"
-  sleep 1.2
+  xdotool mousemove --window "$E2E_WID" "$entry_x" "$entry_y" click --repeat 2 --delay 80 "$button"
+  sleep 1.2 # what is tested: nothing starts playing in this while
   [[ "$(e2e_caption)" == "[01] 00:00" ]] || e2e_fail "a double click of button $button played the entry: '$(e2e_caption)'"
   echo "button $button double click: still '$(e2e_caption)'"
 done
 # A popup menu, had the right button opened one, would be up now: Escape closes it either way.
 xdotool key Escape
 
-xdotool mousemove --window "$E2E_WID" 60 "$entry_y" click --repeat 2 --delay 80 1
+xdotool mousemove --window "$E2E_WID" "$entry_x" "$entry_y" click --repeat 2 --delay 80 1
 e2e_wait_caption '^\[03\] 00:1[0-9]$' 3
 echo "left double click: '$(e2e_caption)'"
 echo PASS

@@ -21,11 +21,9 @@ e2e_wait_caption '^\[01\] 00:00$' 15
 
 # Play from track 3 (64 to 88 s of the 119 s disc) and store the marks under F1: the list now
 # has an unsaved entry.
-width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
-e2e_click $((5 + (width - 17) * 70 / 119)) 15 1
+e2e_click_ruler 70000 119000
 e2e_wait_caption '^\[03\] ' 5
 xdotool key --clearmodifiers shift+F1
-sleep 0.3
 
 # Every caption the window shows while a phase runs, polled faster than the status passes.
 watch_captions() {
@@ -68,7 +66,7 @@ for bad in "$E2E_TMP/folder" "$E2E_TMP/notes.txt"; do
   # The reason, as the box gives it, also goes to standard error.
   grep -F "$bad" "$E2E_TMP/program.err" || e2e_fail "no reason given for $bad: $(cat "$E2E_TMP/program.err")"
   xdotool windowactivate --sync "$BOX" key Return
-  sleep 1
+  sleep 1 # what is tested: the disc plays on through this second
   stop_watching
   # The disc played on: only its positions were shown, and the time moved on.
   shown=$(sort -u "$E2E_TMP/captions")
@@ -89,7 +87,7 @@ asked_over=$(e2e_caption)
 echo "asked over '$asked_over'"
 xdotool windowactivate --sync "$BOX" key Return # Yes
 e2e_wait_caption '^\[01\] 00:00$' 5
-sleep 0.5
+sleep 0.5 # what is tested: no old position comes back after the new disc is in
 stop_watching
 # The old disc's positions, then the new disc (by way of "No Disc" and "Reading TOC...", which a
 # pass may show for only a moment): nothing else on the way, and no old position after it left.
@@ -99,6 +97,5 @@ grep -qvE '^(No Disc|Reading TOC\.\.\.|\[01\] 00:00)$' <<<"$path" && e2e_fail "t
 grep -q '^[0-9]\{3\}=.* F1' "$E2E_INI" || e2e_fail "the list was not offered, or Yes did not save it: $(cat "$E2E_INI" 2>/dev/null)"
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
-for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "the program did not close (a question left?)"
+e2e_expect_exit "the program did not close (a question left?)"
 echo PASS

@@ -12,17 +12,23 @@ e2e_start_desktop
 e2e_start_program # the demo disc: track 3 from 64 to 88 s of 119 s
 e2e_wait_caption '^\[01\] 00:00$' 15
 width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
-e2e_click $((5 + (width - 17) * 68 / 119)) 15 1
+e2e_click_ruler 68000 119000
 e2e_wait_caption '^\[03\] ' 5
-e2e_click 55 40 1 # ZOOM, the middle cell of the left strip
-sleep 1
 
 # The ruler's middle, where the zoomed view names its track: what it shows before the eject.
 label() { import -window "$E2E_WID" -crop 60x16+$((width / 2 - 30))+7 +repage "$1"; }
-label "$E2E_TMP/zoomed.png"
-zoomed=$(convert "$E2E_TMP/zoomed.png" -format '%#' info:)
-dark=$(convert "$E2E_TMP/zoomed.png" -threshold 50% -negate -format '%[fx:mean*w*h]' info:)
-((${dark%.*} > 5)) || e2e_fail "the zoomed ruler shows no track label"
+dark_pixels() { convert "$1" -threshold 50% -negate -format '%[fx:mean*w*h]' info:; }
+# Labelled, and the same in two pictures running: the zoomed view has been drawn.
+zoomed=""
+labelled() {
+  local dark was=$zoomed
+  label "$E2E_TMP/zoomed.png"
+  zoomed=$(convert "$E2E_TMP/zoomed.png" -format '%#' info:)
+  dark=$(dark_pixels "$E2E_TMP/zoomed.png")
+  ((${dark%.*} > 5)) && [[ "$zoomed" == "$was" ]]
+}
+e2e_click_control ZOOM
+e2e_wait_for "the zoomed ruler to show a track label" "$E2E_WAIT" labelled
 
 (while :; do xdotool getwindowname "$E2E_WID" 2>/dev/null || true; sleep 0.01; done) >"$E2E_TMP/captions" &
 captions=$!
@@ -30,12 +36,13 @@ E2E_PIDS+=($captions)
 (for i in $(seq -w 40); do label "$E2E_TMP/after-$i.png"; done) &
 shots=$!
 E2E_PIDS+=($shots)
-sleep 0.2
+e2e_wait_file "$E2E_TMP/captions"
+e2e_wait_file "$E2E_TMP/after-01.png"
 last=$(e2e_caption)
-e2e_click $((width - 25)) 40 1 # EJECT, the last cell of the transport strip
+e2e_click_control EJECT
 e2e_wait_caption '^No Disc$' 5
 wait "$shots"
-sleep 0.3
+sleep 0.3 # what is tested: nothing else is shown after "No Disc"; the watcher goes on a moment
 kill "$captions"
 wait "$captions" 2>/dev/null || true
 

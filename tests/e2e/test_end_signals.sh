@@ -31,7 +31,7 @@ start_a() {
   e2e_wait_caption '^\[01\] 00:00$' 15
   xdotool windowactivate --sync "$E2E_WID"
 }
-store() { xdotool key --clearmodifiers "shift+$1"; sleep 0.3; }
+store() { xdotool key --clearmodifiers "shift+$1"; e2e_input_taken; }
 # ended_by "SIG..." WHAT: the program ends within 10 s, by that signal (by one of them: of two
 # sent together the kernel delivers the lower-numbered first).
 ended_by() {

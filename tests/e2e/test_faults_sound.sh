@@ -20,11 +20,7 @@ seconds_of() {
   echo $(( ${starts[$track]} + 10#$min * 60 + 10#$sec ))
 }
 press() { xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true; xdotool key --clearmodifiers "$1"; }
-# The PLAY button: the first cell of the transport strip, which ends where the ruler ends.
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-play_x=$((WIDTH + fl + fr - 248 + 17)) play_y=45
-play() { xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true; e2e_click "$play_x" "$play_y"; }
+play() { xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true; e2e_click_control PLAY; }
 
 play
 e2e_wait_caption '^\[01\] 00:0[2-9]$' 10
@@ -34,14 +30,15 @@ pulse_pid=$(cat "$PULSE_RUNTIME_PATH/pid")
 kill -9 "$pulse_pid"
 echo "sound server $pulse_pid killed at $(e2e_caption)"
 # The program finds the output gone and plays on on its clock from what was last heard (the
-# sound still queued in the dead server never was): give it half a second for that.
+# sound still queued in the dead server never was): give it half a second for that. The spans
+# that follow are what is measured: the caption must run on through them.
 sleep 0.5
 before=$(seconds_of "$(e2e_caption)")
 echo "half a second later: $(e2e_caption)"
 # The program connects anew at each PLAY, however long the server was away: here 5 s.
-sleep 4.5
+sleep 4.5 # the server stays away this long
 e2e_start_sound
-sleep 2.5
+sleep 2.5 # and the caption runs on after it is back
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program died with the sound server: $(cat "$E2E_TMP/program.err")"
 after=$(seconds_of "$(e2e_caption)")
 echo "caption ${before} s -> ${after} s over 7 s of a sound server gone and back"
@@ -50,11 +47,11 @@ echo "caption ${before} s -> ${after} s over 7 s of a sound server gone and back
 # PLAY while the program still plays on its clock: the sound must come back, as heard on the
 # new server's sink.
 e2e_record "$E2E_TMP/before.wav"
-sleep 1.5
+sleep 1.5 # a recorded span before PLAY
 e2e_stop_record
 e2e_record "$E2E_TMP/after.wav"
 play
-sleep 2
+sleep 2 # recorded spans after PLAY, over which the caption must advance
 t1=$(seconds_of "$(e2e_caption)")
 sleep 2
 t2=$(seconds_of "$(e2e_caption)")
@@ -70,8 +67,7 @@ awk -v a="$before" 'BEGIN { exit !(a < 0.001) }' || e2e_fail "sound before PLAY 
 awk -v a="$after" 'BEGIN { exit !(a > 0.05) }' || e2e_fail "silence after PLAY with the server back (peak $after)"
 
 press alt+F4
-for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
+e2e_expect_exit "program did not exit on close"
 rc=0
 wait "$E2E_PROGRAM_PID" || rc=$?
 [[ $rc -eq 0 ]] || e2e_fail "exit status $rc: $(cat "$E2E_TMP/program.err")"

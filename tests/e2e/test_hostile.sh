@@ -8,10 +8,8 @@ TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 HOSTILE=$(cd "$(dirname "$0")/../hostile" && pwd)
 
+e2e_own_copy
 BIN="$E2E_TMP/bin"
-mkdir -p "$BIN"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$BIN/"
-TONEWELL="$BIN/tonewell"
 DEMO_ID=1D0D82CEC0 # the demo disc: the disc used when no disc is named and there is no drive
 
 # The sheets' folder and the audio they name.

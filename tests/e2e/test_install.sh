@@ -79,8 +79,7 @@ for _ in $(seq 100); do
 done
 [[ -n "$E2E_WID" ]] || e2e_fail "no window from the installed program: $(cat "$E2E_TMP/program.err")"
 
-# HELP is cell 0 of MoreButtons: client twips 60..565 across, from 435 down.
-e2e_click $(( (60 + 1515 / 6) / 15 )) $(( 435 / 15 + 10 ))
+e2e_click_control HELP
 help=""
 for _ in $(seq 50); do
   help=$(xdotool search --onlyvisible --name '^ToneWell Help$' 2>/dev/null | head -n1 || true)

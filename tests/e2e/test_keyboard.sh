@@ -13,8 +13,9 @@ e2e_start_desktop
 e2e_start_program # the demo disc
 e2e_wait_caption '^\[01\] 00:00$' 15
 xdotool windowactivate --sync "$E2E_WID"
-key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
-height() { xwininfo -id "$E2E_WID" | sed -n 's/^ *Height: *//p'; }
+# The program takes its keys in order: a key needs no wait before the next, only before a look
+# at what it did.
+key() { xdotool key --clearmodifiers "$@"; }
 
 # Space, with the focus wherever the window put it: play, then pause.
 key space
@@ -22,20 +23,21 @@ e2e_wait_caption '^\[01\] 00:0[1-9]$' 5
 key space
 e2e_wait_caption ' - Paused$' 3
 paused=$(e2e_caption)
-sleep 1
+sleep 1 # what is tested: the position stands through this second
 [[ "$(e2e_caption)" == "$paused" ]] || e2e_fail "Space did not pause: '$paused', then '$(e2e_caption)'"
 echo "Space: played and paused at '$paused'"
 
 # Tab from the ruler to the left strip; Right twice to EDIT; Space opens the edit list.
-compact=$(height)
+compact=$(e2e_height)
 key Tab Right Right space
-sleep 0.5
-expanded=$(height)
+e2e_wait_height_change "$compact"
+expanded=$(e2e_height)
 ((expanded > compact + 100)) || e2e_fail "EDIT by keyboard did not expand the window ($compact -> $expanded px)"
 echo "EDIT by keyboard: $compact -> $expanded px high"
 
 # The caption box has the focus: Space is typed there, and Enter stores as designed.
 key a space b
+e2e_input_taken
 [[ "$(e2e_caption)" == "$paused" ]] || e2e_fail "Space in the caption box did more than type: '$(e2e_caption)'"
 key Return
 # Tab to the list: Space plays on from there.
@@ -44,7 +46,7 @@ e2e_wait_caption '^\[01\] 00:[0-9][0-9]$' 3
 echo "Space on the list: '$(e2e_caption)'"
 # On to Store: a focused push button answers Space itself, and the disc plays on.
 key Tab space
-sleep 1
+sleep 1 # what is tested: the disc plays on through this second
 [[ "$(e2e_caption)" =~ ^\[01\]\ 00:[0-9][0-9]$ ]] || e2e_fail "Space on Store paused the disc: '$(e2e_caption)'"
 
 # A digit still types a track.
@@ -54,10 +56,10 @@ echo "digit 3: '$(e2e_caption)'"
 
 # A resting pointer shows a cell's tooltip: a window of the program's that was not there.
 before=$(xdotool search --onlyvisible --class tonewell 2>/dev/null | sort)
-width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
-xdotool mousemove --window "$E2E_WID" $((width - 25 - 5 * 34)) 40 # JUMP
-sleep 0.3
-xdotool mousemove --window "$E2E_WID" $((width - 25 - 5 * 34 + 2)) 41
+read -r jump_x jump_y <<<"$(e2e_control_xy JUMP)"
+xdotool mousemove --window "$E2E_WID" "$jump_x" "$jump_y"
+sleep 0.3 # what is tested: a pointer that comes to rest, as a hand's does, twitching once
+xdotool mousemove --window "$E2E_WID" $((jump_x + 2)) $((jump_y + 1))
 tip=""
 for _ in $(seq 30); do
   tip=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class tonewell 2>/dev/null | sort) | head -n1)
@@ -82,10 +84,9 @@ for _ in $(seq 30); do
 done
 [[ -n "$box" ]] || e2e_fail "the departing disc's list was not offered"
 xdotool windowactivate --sync "$box" key Return
-sleep 0.5
-tr -d '\r' <"$E2E_TMP/bin/tonewell.ini" | grep -q '^[0-9]\{3\}=.* a b$' || e2e_fail "the entry typed with a space was not stored: $(cat "$E2E_TMP/bin/tonewell.ini")"
+stored_ab() { tr -d '\r' <"$E2E_TMP/bin/tonewell.ini" | grep -q '^[0-9]\{3\}=.* a b$'; }
+e2e_wait_for "the entry typed with a space to be stored in $E2E_TMP/bin/tonewell.ini" "$E2E_WAIT" stored_ab
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
-for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "the program did not close"
+e2e_expect_exit "the program did not close"
 echo PASS

@@ -13,32 +13,30 @@ e2e_start_program # the demo disc: track 1 at 2000 ms
 e2e_wait_caption '^\[01\] 00:00$' 15
 xdotool windowactivate --sync "$E2E_WID"
 
-popup() {
-  xdotool mousemove --window "$E2E_WID" 180 40 click 3
-  sleep 0.5
-}
-# The file dialog opens with its name field focused: a whole path there and Enter choose.
+popup() { e2e_popup; }
+# The file dialog opens with its name field focused: a whole path there and Enter choose. Its
+# windows from before the Enter are kept in DIALOG_UP, to tell a question it asks after.
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 choose_file() {
   local dialog
-  for _ in $(seq 50); do
-    dialog=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [[ -n "$dialog" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$dialog" ]] || e2e_fail "no file dialog named '$1'"
-  sleep 0.3
+  dialog=$(e2e_wait_window "$1")
+  e2e_wait_for "the file dialog '$1' to take the keys" "$E2E_WAIT" is_active "$dialog"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
+  DIALOG_UP=$(e2e_program_windows)
   xdotool key Return
-  sleep 0.5
 }
+dialog_gone() { [[ -z "$(e2e_window_named "$1")" ]]; }
+wait_dialog_gone() { e2e_wait_for "the file dialog '$1' to close" "$E2E_WAIT" dialog_gone "$1"; }
+box_gone() { ! e2e_box_up; }
+wait_box_gone() { e2e_wait_for "the box to close" "$E2E_WAIT" box_gone; }
 
 # An entry: EDIT opens the edit list with the caption box focused; Enter stores the whole disc.
-xdotool mousemove --window "$E2E_WID" 89 39 click 1
-sleep 0.5
+compact=$(e2e_height)
+e2e_click_control EDIT
+e2e_wait_height_change "$compact"
 xdotool type --delay 20 "Theme"
 xdotool key Return
-sleep 0.3
 
 out="$E2E_TMP/labels.txt"
 popup
@@ -53,11 +51,12 @@ echo mine >"$out"
 popup
 xdotool key Up Up Up Return
 choose_file "Export Edit List" "$out"
+e2e_wait_for "the question whether to replace $out" "$E2E_WAIT" e2e_new_window_since "$DIALOG_UP"
 e2e_shot "$E2E_TMP/replace.png"
 xdotool key Return # the question's default is No
-sleep 0.3
+e2e_wait_for "the question to close" "$E2E_WAIT" eval '! e2e_new_window_since "$DIALOG_UP"'
 xdotool key Escape # and the dialog is left
-sleep 0.5
+wait_dialog_gone "Export Edit List"
 [[ "$(cat "$out")" == mine ]] || e2e_fail "an existing file was replaced without asking: $(cat "$out")"
 echo "Replace asked: ok"
 
@@ -67,12 +66,14 @@ printf '10\t12.5\tverse\r\n500\t501\tlate\r\n' >"$in"
 popup
 xdotool key Up Up Return # Import: the line before the Speed submenu
 choose_file "Import Edit List" "$in"
+e2e_wait_box >/dev/null
 e2e_shot "$E2E_TMP/imported.png"
 xdotool key Return # the note on the skipped label
-sleep 0.3
+wait_box_gone
+e2e_clipboard_clear
 popup
 xdotool key e # Copy EDL
-sleep 0.5
+e2e_wait_clipboard
 edl=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
 [[ "$edl" == *"[01] 00:10.0 - [01] 00:12.5     verse"* ]] || e2e_fail "imported list: $edl"
 [[ "$edl" != *late* ]] || e2e_fail "a label past the end was imported: $edl"
@@ -89,9 +90,10 @@ wait_box() {
   return 1
 }
 copy_edl() {
+  e2e_clipboard_clear
   popup
   xdotool key e
-  sleep 0.5
+  e2e_wait_clipboard
   xclip -selection clipboard -o 2>/dev/null | tr -d '\r'
 }
 
@@ -107,9 +109,10 @@ PY2
 popup
 xdotool key Up Up Return
 choose_file "Import Edit List" "$big"
+wait_dialog_gone "Import Edit List"
 xdotool type --delay 15 "Hasty"
 xdotool key Return
-sleep 1
+sleep 1 # what is tested: no note comes up, in this second or the next
 box=$(wait_box 1 || true)
 [[ -z "$box" ]] || e2e_fail "a note came up over an import that skipped nothing"
 edl=$(copy_edl)
@@ -124,7 +127,7 @@ xdotool key Up Up Return
 choose_file "Import Edit List" "$big"
 box=$(wait_box 10) || e2e_fail "no note after an import that added nothing"
 xdotool key Return
-sleep 0.3
+wait_box_gone
 
 # Odd files. A FIFO (and, as root, a device node of the test's own) chosen for the export stays
 # what it was, and the user is told.
@@ -138,9 +141,9 @@ for target in "${targets[@]}"; do
   # The desktop's dialog asks first whether to replace the existing name: Yes.
   question=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name 'Export Edit List' 2>/dev/null | tail -n1 || true)
   box=$(wait_box 2 || true)
-  if [[ -z "$box" ]]; then xdotool key alt+y; sleep 0.5; box=$(wait_box 5) || e2e_fail "no box after an export to $target"; fi
+  if [[ -z "$box" ]]; then xdotool key alt+y; box=$(wait_box 5) || e2e_fail "no box after an export to $target"; fi
   xdotool key Return
-  sleep 0.3
+  wait_box_gone
   [[ -p "$E2E_TMP/pipe" ]] || e2e_fail "the FIFO was replaced"
   [[ ! -e "$E2E_TMP/null" || -c "$E2E_TMP/null" ]] || e2e_fail "the device node was replaced"
 done
@@ -156,22 +159,24 @@ width=$(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\
 [[ $width -lt 1000 ]] || e2e_fail "the box for a 15-MB field is $width pixels wide"
 e2e_shot "$E2E_TMP/long-field.png"
 xdotool key Return
-sleep 0.3
+wait_box_gone
 
 # Lines ended by a lone CR are lines.
 printf '20\t21\tcr one\r22\t23\tcr two\r' >"$E2E_TMP/cr.txt"
 popup
 xdotool key Up Up Return
 choose_file "Import Edit List" "$E2E_TMP/cr.txt"
-sleep 0.5
-edl=$(copy_edl)
+wait_dialog_gone "Import Edit List"
+# The labels load while the window goes on: copy until they are in (or the wait runs out).
+cr_in() { edl=$(copy_edl); [[ "$edl" == *"cr two"* ]]; }
+e2e_wait_for "the CR-only file's labels in the list" "$E2E_WAIT" cr_in
 [[ "$edl" == *"[01] 00:20.0 - [01] 00:21.0     cr one"* && "$edl" == *"[01] 00:22.0 - [01] 00:23.0     cr two"* ]] \
   || e2e_fail "CR-only file: $(grep cr <<<"$edl")"
 echo "Odd files: ok"
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
-sleep 0.5
-xdotool key n 2>/dev/null || true # the changed list: not saved
-for _ in $(seq 100); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit"
+asked_or_gone() { e2e_box_up || ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
+e2e_wait_for "the save question" "$E2E_WAIT" asked_or_gone
+e2e_box_up && e2e_answer_box n # the changed list: not saved
+e2e_expect_exit "program did not exit"
 echo PASS

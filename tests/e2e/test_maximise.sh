@@ -11,7 +11,8 @@ e2e_own_copy '[Window]\r\nX=1500\r\nY=900\r\ndX=9000\r\n'
 e2e_start_desktop
 e2e_start_program
 e2e_wait_caption '^\[01\] 00:00$' 15
-sleep 0.5
+framed() { xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | grep -q '= '; }
+e2e_wait_for "openbox to frame the window" "$E2E_WAIT" framed
 
 # The outer frame, as the window manager has it.
 outer() {
@@ -37,8 +38,11 @@ read -r _ mwm_functions mwm_decorations _ < <(xprop -id "$E2E_WID" _MOTIF_WM_HIN
 [[ -n "$mwm_functions" && $((mwm_functions & 0x11)) -eq 0 && $((mwm_decorations & 0x41)) -eq 0 ]] \
   || e2e_fail "the window does not declare itself unmaximisable: $(xprop -id "$E2E_WID" _MOTIF_WM_HINTS)"
 
+# Moved: the frame is somewhere new and stays there.
+placed=$(outer)
+settled() { local a; a=$(outer); sleep 0.2; [[ "$a" != "$placed" && "$(outer)" == "$a" ]]; }
 xdotool windowmove "$E2E_WID" 300 200
-sleep 0.7
+e2e_wait_for "the window to move" "$E2E_WAIT" settled
 moved=$(outer)
 echo "moved: $moved"
 
@@ -49,14 +53,20 @@ watch_state() {
   E2E_PIDS+=($WATCH)
 }
 stop_watching() { kill "$WATCH" 2>/dev/null || true; wait "$WATCH" 2>/dev/null || true; }
+# Waits for openbox to have maximised the window and the window to stand where it was again.
+maximised_once() { grep -q MAXIMIZED "$E2E_TMP/state"; }
+back() { [[ "$(outer)" == "$moved" ]] && ! xprop -id "$E2E_WID" _NET_WM_STATE | grep -q MAXIMIZED; }
+wait_maximise_and_back() {
+  e2e_wait_for "openbox to maximise the window after $1" "$E2E_WAIT" maximised_once
+  e2e_wait_for "the window to stand at $moved again after $1" "$E2E_WAIT" back
+}
 
 IFS='x+' read -r ow oh ox oy <<<"$moved"
 watch_state
 # A double click on the title bar, left of the title.
-xdotool mousemove $((ox + 60)) $((oy + 8))
-sleep 0.3
+xdotool mousemove --sync $((ox + 60)) $((oy + 8))
 xdotool click --repeat 2 --delay 80 1
-sleep 1.5
+wait_maximise_and_back "the double click"
 stop_watching
 grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the double click did not maximise the window (nothing tested)"
 after=$(outer)
@@ -66,10 +76,9 @@ xprop -id "$E2E_WID" _NET_WM_STATE | grep -q MAXIMIZED && e2e_fail "the window s
 
 # The maximise button: the middle of the three at the title bar's right end.
 watch_state
-xdotool mousemove $((ox + ow - 27)) $((oy + 9))
-sleep 0.3
+xdotool mousemove --sync $((ox + ow - 27)) $((oy + 9))
 xdotool click 1
-sleep 1.5
+wait_maximise_and_back "the maximise button"
 stop_watching
 grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the maximise button did not maximise the window (nothing tested)"
 after=$(outer)
@@ -79,8 +88,7 @@ echo "after the maximise button: $after"
 # A caption still follows the disc (the window was not left laid out for another width).
 e2e_wait_caption '^\[01\] 00:00$' 2
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
-for _ in $(seq 50); do kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_PROGRAM_PID" 2>/dev/null && e2e_fail "program did not exit on close"
+e2e_expect_exit "program did not exit on close"
 ini=$(tr -d '\r' <"$E2E_TMP/bin/tonewell.ini")
 echo "$ini"
 grep -qx "dX=$((ow * 15))" <<<"$ini" || e2e_fail "stored width is not the window's $((ow * 15))"

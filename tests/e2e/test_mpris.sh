@@ -87,7 +87,7 @@ echo "position into track 2: $pos µs"
 player SetPosition /org/tonewell/track/2 20000000 >/dev/null
 e2e_wait_caption '^\[02\] 00:2[0-3]$' 10
 player SetPosition /org/tonewell/track/3 1000000 >/dev/null
-sleep 0.6
+sleep 0.6 # what is tested: the caption does not go to track 3 in this while
 expect "stale track id ignored" "$(e2e_caption)" '^\[02\] 00:2[0-4]$'
 # Seek moves relative to the position, never before the track's start.
 player Seek -- -100000000 >/dev/null
@@ -100,12 +100,13 @@ player Pause >/dev/null
 e2e_wait_caption '^\[02\] 00:1[0-2] - Paused$' 10
 expect "paused" "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" "<'Paused'>"
 p1=$(prop org.mpris.MediaPlayer2.Player Position)
-sleep 0.6
+sleep 0.6 # what is tested: the position stands through this while
 p2=$(prop org.mpris.MediaPlayer2.Player Position)
 [[ "$p1" == "$p2" ]] || e2e_fail "position moved while paused: $p1 then $p2"
 
-# Listeners heard the changes without asking.
-sleep 0.5
+# Listeners heard the changes without asking (the pause, the last of them, once it has come).
+heard_paused() { grep -q "'PlaybackStatus': <'Paused'>" "$E2E_TMP/monitor.log"; }
+e2e_wait_for "the monitor to hear the pause" "$E2E_WAIT" heard_paused
 grep -q "PropertiesChanged ('org.mpris.MediaPlayer2.Player', {'PlaybackStatus': <'Playing'>" "$E2E_TMP/monitor.log" \
   || e2e_fail "no PropertiesChanged for Playing: $(cat "$E2E_TMP/monitor.log")"
 grep -q "'PlaybackStatus': <'Paused'>" "$E2E_TMP/monitor.log" || e2e_fail "no PropertiesChanged for Paused"
@@ -136,7 +137,7 @@ for uri in "file:///dev/zero" "file://$E2E_TMP/folder" "file://$E2E_TMP/missing.
            "cdda://nodrive" "http://example.org/a.cue" "file://otherhost$E2E_TMP/one.cue" ""; do
   reply=$(player OpenUri "$uri" 2>&1 || true)
   [[ $reply == *org.freedesktop.DBus.Error.InvalidArgs* ]] || e2e_fail "OpenUri '$uri' was not refused with InvalidArgs: $reply"
-  sleep 0.5
+  sleep 0.5 # what is tested: the disc stays through this while
   [[ "$(e2e_caption)" =~ ^\[0[12]\]\  ]] || e2e_fail "OpenUri '$uri' dropped the disc: caption '$(e2e_caption)'"
   [[ "$(length)" == "$before" ]] || e2e_fail "OpenUri '$uri' changed the disc: track length $(length)"
   echo "ok: OpenUri '$uri' refused, the disc stays"

@@ -51,11 +51,7 @@ E2E_PIDS+=($!)
 
 e2e_start_program "$E2E_TMP/disc/album.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
-for _ in $(seq 50); do
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && break
-  sleep 0.1
-done
+e2e_wait_bus_name "$service"
 
 player PlayPause >/dev/null
 e2e_wait_caption '^\[01\] 00:0[1-9]$' 10
@@ -79,8 +75,10 @@ expect "title after Next" "$meta" "'xesam:title': <'Noon'>"
 expect "the track's own performer" "$meta" "'xesam:artist': <\['A Guest'\]>"
 expect "track number after Next" "$meta" "'xesam:trackNumber': <2>"
 
-# What listeners heard since Next, in order: the track of each Metadata change and each Seeked.
-sleep 0.5
+# What listeners heard since Next, in order: the track of each Metadata change and each Seeked
+# (two of them: the new track's start and the seek).
+seeks_heard() { (( $(tail -n +"$((mark + 1))" "$E2E_TMP/monitor.log" | grep -c 'member=Seeked') >= 2 )); }
+e2e_wait_for "Seeked twice after Next" "$E2E_WAIT" seeks_heard
 events=$(tail -n +"$((mark + 1))" "$E2E_TMP/monitor.log" | awk '
   /member=Seeked/ { seeked = 1; next }
   seeked && /int64/ { print "Seeked " $2; seeked = 0; next }
@@ -97,9 +95,11 @@ last_seek=$(grep '^Seeked' <<<"$events" | tail -n1 | cut -d' ' -f2)
 (( last_seek >= 3000000 && last_seek < 8000000 )) || e2e_fail "Seeked $last_seek µs after Seek +3 s, want 3 s or more into track 2"
 
 # The last track: Next has nowhere to go.
+mark=$(wc -l <"$E2E_TMP/monitor.log")
 player Next >/dev/null
 e2e_wait_caption '^\[03\] 00:0[0-9]$' 10
-sleep 0.5
+cangonext_heard() { tail -n +"$((mark + 1))" "$E2E_TMP/monitor.log" | grep -q 'string "CanGoNext"'; }
+e2e_wait_for "CanGoNext's change to be announced" "$E2E_WAIT" cangonext_heard
 expect "title of the last track" "$(prop Metadata)" "'xesam:title': <'Night'>"
 expect "no next on the last track" "$(prop CanGoNext)" "<false>"
 grep -A3 "member=PropertiesChanged" "$E2E_TMP/monitor.log" >/dev/null

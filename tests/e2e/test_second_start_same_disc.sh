@@ -33,7 +33,7 @@ gdbus call --session --dest $service --object-path /org/mpris/MediaPlayer2 --met
 e2e_wait_caption '^\[01\] 00:0[1-9]$' 10
 xdotool windowactivate --sync "$E2E_WID"
 xdotool key --clearmodifiers shift+F1 # the list is changed: a second reading would ask
-sleep 0.3
+e2e_input_taken
 
 # form | working directory | argument | the hot key pressed right after
 rows=(
@@ -50,7 +50,7 @@ for row in "${rows[@]}"; do
   E2E_PIDS+=($watch)
   (cd "$dir" && exec "$TONEWELL" "$arg") >"$E2E_TMP/later.out" 2>&1 &
   later=$!
-  sleep 0.1
+  sleep 0.1 # what is tested: a hot key pressed while the second start hands its disc over
   xdotool key --clearmodifiers "shift+$key"
   for _ in $(seq 100); do kill -0 "$later" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$later" 2>/dev/null && e2e_fail "$form: the second start did not end"

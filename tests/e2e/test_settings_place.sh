@@ -6,10 +6,8 @@
 TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 
+e2e_own_copy --bare # nothing beside the program, so that what it writes there shows
 BIN="$E2E_TMP/bin"
-mkdir -p "$BIN"
-cp "$TONEWELL" "$BIN/"
-TONEWELL="$BIN/tonewell"
 
 close_saying_yes() {
   xdotool windowactivate --sync "$E2E_WID" key alt+F4
@@ -32,11 +30,9 @@ e2e_start_desktop
 e2e_start_program # the demo disc
 e2e_wait_caption '^\[01\] 00:00$' 15
 # Play from track 3 and store there as F1.
-width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
-e2e_click $((5 + (width - 17) * 70 / 119)) 15 1
+e2e_click_ruler 70000 119000
 e2e_wait_caption '^\[03\] ' 5
-xdotool key --clearmodifiers shift+F1
-sleep 0.3
+xdotool key --clearmodifiers shift+F1 # taken before the close that follows: input is in order
 close_saying_yes ask
 
 [[ -f "$E2E_INI" ]] || e2e_fail "no $E2E_INI: $(find "$E2E_TMP" -name tonewell.ini)"
@@ -60,7 +56,7 @@ before=$(md5sum <"$E2E_INI")
 e2e_start_program
 e2e_wait_caption '^\[01\] 00:00$' 15
 xdotool windowactivate --sync "$E2E_WID" key F1 # nothing stored beside the program: nothing plays
-sleep 0.5
+sleep 0.5 # what is tested: nothing starts playing in this while
 [[ "$(e2e_caption)" == "[01] 00:00" ]] || e2e_fail "the lists came from the config folder: '$(e2e_caption)'"
 close_saying_yes
 grep -q '^\[Window\]' "$BIN/tonewell.ini" || e2e_fail "the file beside the program was not written: $(cat "$BIN/tonewell.ini")"

@@ -155,7 +155,7 @@ later "second start with a missing disc" "$DISCS" missing.cue
 for _ in $(seq 50); do [[ -n $(message_box) ]] && break; sleep 0.1; done
 later "second start while the box is up" "$B_DIR" b.cue
 [[ $rc -eq 0 ]] || e2e_fail "second start while the box is up: status $rc"
-sleep 1
+sleep 1 # what is tested: disc B goes in neither now nor in this second, and no second box comes
 [[ $(message_box | grep -c .) -eq 1 ]] || e2e_fail "the box is not alone: $(message_box | tr '\n' ' ')"
 # The refused disc left disc A in the drive, and B waits for the box.
 [[ "$(track1_us || true)" == "$A_TRACK1_US" ]] || e2e_fail "disc A went, or disc B went in while the box was up: $(track1_us || true)"

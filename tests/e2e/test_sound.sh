@@ -25,20 +25,13 @@ e2e_start_bus
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-# Client pixels from the layout: the ruler is the outer width less 220 twips (rounded to
-# pixels), at 60, 90 twips, with a one-pixel border; the transport strip (237 px) ends where
-# the ruler ends, at 435 twips from the top.
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-outer=$((WIDTH + fl + fr))
-inner=$((outer - 17))
-ruler_x() { echo $((5 + ($1 * inner + DISC_MS / 2) / DISC_MS)); }  # pixel of a disc time
+# Ruler pixels from the layout (lib.sh): the disc time a click lands on, to the pixel.
+outer=$(e2e_outer_width)
+inner=$(e2e_ruler_width)
 time_at() { echo $(( ($1 - 5) * DISC_MS / inner )); }              # disc time of a pixel
-strip=$((outer - 248))
-cell() { echo $((strip + $1 * 237 / 7 + 17)); }
-ruler_y=15 strip_y=45
+ruler_y=$(e2e_px $E2E_RULER_Y)
 
-x1=$(ruler_x 20000) x2=$(ruler_x 30000) x3=$(ruler_x 10000)
+x1=$(e2e_ruler_x 20000 $DISC_MS) x2=$(e2e_ruler_x 30000 $DISC_MS) x3=$(e2e_ruler_x 10000 $DISC_MS)
 t1=$(time_at "$x1") t2=$(time_at "$x2") t3=$(time_at "$x3")
 echo "outer width $outer px; clicks at x $x1 $x2 $x3 = $t1 $t2 $t3 ms"
 
@@ -47,8 +40,9 @@ E2E_LAB_PID=$!
 E2E_PIDS+=($E2E_LAB_PID)
 for _ in $(seq 100); do [[ -e "$E2E_TMP/rec.json.ready" ]] && break; sleep 0.1; done
 [[ -e "$E2E_TMP/rec.json.ready" ]] || e2e_fail "the recorder did not start"
-sleep 2.5
-e2e_click "$(cell 0)" $strip_y          # PLAY from the start of track 1
+# The sleeps below are the spans the recording is made of: each step is heard for that long.
+sleep 2.5                               # silence before PLAY
+e2e_click_control PLAY                  # PLAY from the start of track 1
 sleep 4.5
 e2e_click "$x1" $ruler_y 1              # play from t1
 sleep 4.5
@@ -57,12 +51,12 @@ xdotool key --clearmodifiers 2          # track 2: no two-digit number on this d
 sleep 3.5
 e2e_click "$x2" $ruler_y 3              # end mark at t2: plays t2 - 2 s .. t2, pauses
 e2e_wait_caption ' - Paused$' 5
-sleep 2
+sleep 2                                 # paused: silence
 e2e_click "$x3" $ruler_y 1              # play from t3 ...
 sleep 2.5
-e2e_click "$(cell 2)" $strip_y          # ... and loop from t3 to here
+e2e_click_control LOOP                  # ... and loop from t3 to here
 e2e_wait_caption ' - Looping$' 2
-sleep 6
+sleep 6                                 # the loop, heard over and over
 kill -INT "$E2E_LAB_PID"
 wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 

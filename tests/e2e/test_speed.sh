@@ -18,20 +18,12 @@ e2e_start_bus
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-strip=$((WIDTH + fl + fr - 248))
-cell() { echo $((strip + $1 * 237 / 7 + 17)); }
-strip_y=45
-
 # The popup menu from the free surface between the two strips; its last line is the Speed
 # submenu, whose fourth step is 75 %.
-xdotool mousemove --window "$E2E_WID" 180 40 click 3
-sleep 0.7
-xdotool key Up
-sleep 0.3
-xdotool key Right
-sleep 0.5
+e2e_popup
+menu_up=$(e2e_program_windows)
+xdotool key Up Right
+e2e_wait_for "the Speed submenu" "$E2E_WAIT" e2e_new_window_since "$menu_up"
 e2e_shot "$E2E_TMP/menu.png"
 [[ -n "${E2E_SHOTS:-}" ]] && cp "$E2E_TMP/menu.png" "$E2E_SHOTS/speed-menu.png"
 xdotool key Down Down Down Return
@@ -42,9 +34,9 @@ E2E_LAB_PID=$!
 E2E_PIDS+=($E2E_LAB_PID)
 for _ in $(seq 100); do [[ -e "$E2E_TMP/slow.json.ready" ]] && break; sleep 0.1; done
 [[ -e "$E2E_TMP/slow.json.ready" ]] || e2e_fail "the recorder did not start"
-sleep 1
-e2e_click "$(cell 0)" $strip_y      # PLAY
-sleep 9
+sleep 1                             # recorded: silence before PLAY
+e2e_click_control PLAY
+sleep 9                             # recorded: nine seconds at 75 %
 e2e_caption | grep -q ' · 75%$' || e2e_fail "caption '$(e2e_caption)' does not say 75 %"
 kill -INT "$E2E_LAB_PID"
 wait "$E2E_LAB_PID" || true
@@ -54,12 +46,12 @@ $LAB speed-check "$E2E_TMP/disc" "$E2E_TMP/slow.raw" "$E2E_TMP/slow.json" 75 || 
 xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
 xdotool key --clearmodifiers backslash
 e2e_wait_caption '^\[01\] [0-9][0-9]:[0-9][0-9]$' 5
-sleep 0.5
+sleep 0.5 # the sound queued at 75 % plays out before the recording at normal speed starts
 $LAB record "$E2E_TMP/normal.raw" "$E2E_TMP/normal.json" "$E2E_WID" &
 E2E_LAB_PID=$!
 E2E_PIDS+=($E2E_LAB_PID)
 for _ in $(seq 100); do [[ -e "$E2E_TMP/normal.json.ready" ]] && break; sleep 0.1; done
-sleep 4
+sleep 4 # recorded: four seconds at normal speed
 kill -INT "$E2E_LAB_PID"
 wait "$E2E_LAB_PID" || true
 $LAB exact-check "$E2E_TMP/disc" "$E2E_TMP/normal.raw" || e2e_fail "at normal speed the disc was not heard as it is"

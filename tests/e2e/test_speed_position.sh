@@ -38,7 +38,8 @@ run() {
   E2E_PIDS+=($E2E_LAB_PID)
   for _ in $(seq 100); do [[ -e "$E2E_TMP/rec.json.ready" ]] && break; sleep 0.1; done
   [[ -e "$E2E_TMP/rec.json.ready" ]] || e2e_fail "the recorder did not start"
-  sleep 0.5
+  # Each sleep below is a phase of the plan: what is heard over it is measured.
+  sleep 0.5 # recorded before the sound starts
 
   mpris org.mpris.MediaPlayer2.Player.SetPosition /org/tonewell/track/1 "$from"
   t0=$(now)
@@ -67,7 +68,7 @@ run() {
   t7=$(now)
   mpris org.mpris.MediaPlayer2.Player.Stop
   mpris org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Rate '<1.0>'
-  sleep 0.3
+  sleep 0.3 # the recording's tail
   kill -INT "$E2E_LAB_PID"
   wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
 

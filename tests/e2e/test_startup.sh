@@ -28,8 +28,11 @@ e2e_shot "$E2E_TMP/startup.png"
 [[ -n "${E2E_SHOTS:-}" ]] && cp "$E2E_TMP/startup.png" "$E2E_SHOTS/"
 
 # Move it, then close it the desktop's way.
+client_at() { xwininfo -id "$E2E_WID" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '; }
+placed=$(client_at)
+settled() { local a; a=$(client_at); sleep 0.2; [[ "$a" != "$placed" && "$(client_at)" == "$a" ]]; }
 xdotool windowmove "$E2E_WID" 200 120
-sleep 0.5
+e2e_wait_for "the window to move" "$E2E_WAIT" settled
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
 e2e_expect_exit "program did not exit on close"
 

@@ -10,21 +10,16 @@ TONEWELL=$1
 source "$(dirname "$0")/lib.sh"
 STRESS_SECONDS=${STRESS_SECONDS:-55}
 
-mkdir -p "$E2E_TMP/bin"
-cp "$TONEWELL" "$(dirname "$TONEWELL")/tonewell.html" "$E2E_TMP/bin/" 2>/dev/null || cp "$TONEWELL" "$E2E_TMP/bin/"
-TONEWELL="$E2E_TMP/bin/tonewell"
+e2e_own_copy '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n'
 INI="$E2E_TMP/bin/tonewell.ini"
-printf '[Window]\r\nX=0\r\nY=0\r\ndX=18000\r\ndY=1350\r\n' >"$INI"
 
 e2e_start_desktop
 e2e_start_sound
 e2e_start_program # the demo disc
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-inner=$((WIDTH + fl + fr - 17))
-ruler_y=15
+inner=$(e2e_ruler_width)
+ruler_y=$(e2e_px $E2E_RULER_Y)
 alive() { kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
 died() { e2e_fail "the program died $1: $(tail -c 2000 "$E2E_TMP/program.err")"; }
 
@@ -33,7 +28,7 @@ xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
 e2e_click $((5 + inner / 3)) $ruler_y 1
 e2e_wait_caption ' 00:[0-9][0-9]$' 5
 xdotool key --clearmodifiers shift+F1
-sleep 0.5
+e2e_input_taken
 
 deadline=$((SECONDS + STRESS_SECONDS))
 # The keys from a second X client, at the same time as the clicks.

@@ -31,22 +31,20 @@ e2e_start_sound
 LD_PRELOAD="$preload" e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
-IFS=', ' read -r fl fr _ _ <<<"$(xprop -id "$E2E_WID" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-inner=$((WIDTH + fl + fr - 17))
-ruler_x() { echo $((5 + ($1 * inner + DISC_MS / 2) / DISC_MS)); }
+ruler_x() { e2e_ruler_x "$1" $DISC_MS; }
+ruler_y=$(e2e_px $E2E_RULER_Y)
 alive() { kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
 
 xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
-e2e_click "$(ruler_x 5000)" 15 1 # play from 5 s
+e2e_click "$(ruler_x 5000)" $ruler_y 1 # play from 5 s
 e2e_wait_caption '^\[01\] 00:0[4-9]$' 5
 xdotool key --clearmodifiers shift+F1 # an entry: closing asks to save it
 
 # Reads fail: play goes on (silence), and one line says where and why.
 echo eio >"$STALL_CONTROL"
-e2e_click "$(ruler_x 20000)" 15 1
-sleep 1.5
-e2e_click "$(ruler_x 25000)" 15 1
+e2e_click "$(ruler_x 20000)" $ruler_y 1
+sleep 1.5 # what is tested: play goes on over failing reads, saying so once in all this while
+e2e_click "$(ruler_x 25000)" $ruler_y 1
 sleep 1.5
 alive || e2e_fail "the program died on a read error: $(cat "$E2E_TMP/program.err")"
 said=$(grep 'cannot be read' "$E2E_TMP/program.err" || true)
@@ -56,8 +54,8 @@ grep -q "disc.wav: input/output error" <<<"$said" || e2e_fail "the line names ne
 
 # Reads hang, and the window is closed while one is stuck.
 echo block >"$STALL_CONTROL"
-e2e_click "$(ruler_x 30000)" 15 1
-sleep 2
+e2e_click "$(ruler_x 30000)" $ruler_y 1
+sleep 2 # what is tested: the program lives on with a read stuck for this long, then closes
 alive || e2e_fail "the program died on a stuck read"
 xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4

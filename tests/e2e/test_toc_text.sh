@@ -64,11 +64,7 @@ expect() { # expect WHAT ACTUAL FIXED-TEXT
 
 e2e_start_program "$E2E_TMP/disc/album.toc"
 e2e_wait_caption '^\[01\] 00:00$' 15 || e2e_fail "the disc did not open: caption '$(e2e_caption)', $(cat "$E2E_TMP/program.err")"
-for _ in $(seq 50); do
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$service" | grep -q true && break
-  sleep 0.1
-done
+e2e_wait_bus_name "$service"
 
 m=$(meta)
 echo "track 1: $m"

@@ -45,11 +45,12 @@ press() {
   e2e_wait_caption '^\[01\] 00:00$' 15
   for _ in $(seq 100); do [[ -e "$E2E_TMP/rec.json.ready" ]] && break; sleep 0.1; done
   [[ -e "$E2E_TMP/rec.json.ready" ]] || e2e_fail "the recorder did not start"
+  # What is tested: the key 2.5 s after the start, whatever the start took of that.
   sleep "$(echo "2.5 - ($(now) - $t0)" | bc | sed 's/^-.*/0/')"
   xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
   key=$(now)
   xdotool key --clearmodifiers 2
-  sleep 3
+  sleep 3 # recorded: three seconds after the key
   local until
   until=$(now)
   mpris org.mpris.MediaPlayer2.Quit
