@@ -170,13 +170,11 @@ private:
     bool ReadCdText(int track)
     {
         for (;;) {
-            Token t = m_scan.Next();
+            const Token t = NextInBlock();
             if (t.Is == Kind::End)
                 return false;
             if (t.Is == Kind::Close)
                 return true;
-            if (t.Is == Kind::Open && !Skip())
-                return false;
             if (t.Is != Kind::Word || t.Text != "LANGUAGE")
                 continue; // LANGUAGE_MAP and its block, or a word cdrdao would refuse
             const Token number = m_scan.Next();
@@ -233,13 +231,11 @@ private:
     bool ReadBinary(QByteArray& bytes)
     {
         for (;;) {
-            const Token t = m_scan.Next();
+            const Token t = NextInBlock();
             if (t.Is == Kind::End)
                 return false;
             if (t.Is == Kind::Close)
                 return true;
-            if (t.Is == Kind::Open && !Skip())
-                return false;
             if (t.Is != Kind::Word)
                 continue;
             for (const QByteArray& n : t.Text.split(',')) {
@@ -248,6 +244,19 @@ private:
                 if (ok)
                     bytes += char(value & 0xFF);
             }
+        }
+    }
+
+    // The next token of the block being read, past any block within it: a word, a string, the
+    // block's closing brace, or End at the end of the file.
+    Token NextInBlock()
+    {
+        for (;;) {
+            Token t = m_scan.Next();
+            if (t.Is != Kind::Open)
+                return t;
+            if (!Skip())
+                return Token{};
         }
     }
 
