@@ -133,12 +133,21 @@ std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocuse
 
 QString KeyListText()
 {
-    QString text = u"Keys in the window:\n"_s;
-    for (const KeyBinding& b : KeyTable) {
-        const QString name = QString::fromUtf16(b.Name);
-        text += u"  "_s + name.leftJustified(26) + u' ' + QString::fromUtf16(b.Does) + u'\n';
+    // Names only, wrapped, so that --help still fits a screen; the help document says what each
+    // key does.
+    constexpr qsizetype Width = 79;
+    QString text = u"Keys in the window (HELP in the window says what they do):\n"_s;
+    QString line = u" "_s;
+    for (qsizetype i = 0; i < qsizetype(std::size(KeyTable)); ++i) {
+        const bool last = i + 1 == qsizetype(std::size(KeyTable));
+        const QString item = u' ' + QString::fromUtf16(KeyTable[i].Name) + (last ? u""_s : u","_s);
+        if (line.size() + item.size() > Width) {
+            text += line + u'\n';
+            line = u" "_s;
+        }
+        line += item;
     }
-    return text;
+    return text + line + u'\n';
 }
 
 std::span<const MenuLine> PopupLines()

@@ -46,7 +46,7 @@ std::span<const KeyBinding> KeyBindings();
 // What keyCode with the shift bits runs, with the caption box focused or not; nothing when the
 // key is bound to nothing there.
 std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused);
-// The key list --help prints: one line per row, name then what it does.
+// The key list --help prints: every row's name, wrapped to fit a terminal.
 QString KeyListText();
 
 // The popup menu, top to bottom.

@@ -111,12 +111,18 @@ void TestBindings::theHelpDocumentListsEveryKeyOfTheTable()
 void TestBindings::helpOnTheCommandLineListsEveryKeyAfterItsText()
 {
     const ArgumentsAnswer answer = AnswerArguments(ParseArguments({u"tonewell"_s, u"--help"_s})).value();
-    const qsizetype keys = answer.Out.indexOf(u"Keys in the window:\n"_s);
+    const qsizetype keys = answer.Out.indexOf(u"Keys in the window"_s);
     QVERIFY(keys > answer.Out.indexOf(u"tonewell.ini already beside the program.\n"_s));
+    // Each name stands whole after the heading, between a space and a comma or the line's end.
+    const QStringList lines = answer.Out.mid(keys).split(u'\n').mid(1);
+    const QString listed = u' ' + lines.join(u"\n "_s);
     for (const KeyBinding& b : KeyBindings()) {
-        const QString line = u"  "_s + QString::fromUtf16(b.Name);
-        QVERIFY2(answer.Out.indexOf(line, keys) > keys, qPrintable(line));
+        const QString name = QString::fromUtf16(b.Name);
+        const bool whole = listed.contains(u' ' + name + u',') || listed.contains(u' ' + name + u'\n');
+        QVERIFY2(whole, qPrintable(name));
     }
+    for (const QString& line : lines)
+        QVERIFY2(line.size() <= 79, qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestBindings)
