@@ -1,6 +1,7 @@
-// Each disc's edit list in the settings file: loading, the save prompt, saving, a save that
-// cannot be written, and the list of a disc that has left the drive.
+// Each disc's edit list in the settings file: loading, the save prompt, saving, the list of a
+// disc that has left the drive, and entries stored by others since the list was loaded.
 
+#include "support/KeptLists.h"
 #include "support/PlayerFixture.h"
 
 #include "editlist/Entry.h"
@@ -8,38 +9,20 @@
 #include "player/Keeping.h"
 #include "player/Keys.h"
 #include "player/Marks.h"
-#include "player/StatusPass.h"
 
 #include "player/Disc.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace tw;
+using namespace tw::testing;
 
 namespace {
-const QString Title = u"CD Player"_s;
-const QString AskNew = u"CD Player|Save Edit List?"_s;
-const QString AskChanges = u"CD Player|Save changes to Edit List?"_s;
-
 QString Entry(int n)
 {
     return u"[01] 00:10.0 - [01] 00:20.0     "_s + u"%1"_s.arg(n, 5, 10, QLatin1Char('0'));
-}
-
-// The entries stored under section, read by a settings object of its own, as the next run would.
-QStringList StoredList(const QString& path, const QString& section)
-{
-    SettingsFile file(path);
-    QStringList entries;
-    for (int i = 0;; ++i) {
-        const QString v = file.ReadSetting(section, EntryKey(i), QString());
-        if (v.isEmpty())
-            return entries;
-        entries.append(v);
-    }
 }
 
 QByteArray FileBytes(const QString& path)
@@ -47,30 +30,9 @@ QByteArray FileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-// A player on the fixture's drive whose settings file cannot be written, not even by root (its
-// directory is a regular file), until MakeWritable.
-struct UnwritableSettings {
-    PlayerFixture& f;
-    QString blocker = f.dir.filePath(u"blocker"_s);
-    bool blocked = [this] {
-        QFile file(blocker);
-        return file.open(QIODevice::WriteOnly);
-    }();
-    SettingsFile settings{blocker + u"/tonewell.ini"_s};
-    Player p{f.player->S, f.device, f.window, settings, f.edl, f.dir.path()};
-
-    bool MakeWritable() { return QFile::remove(blocker) && QDir(f.dir.path()).mkdir(u"blocker"_s); }
-    void Passes(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            f.device.Advance(200);
-            StatusPass(p);
-        }
-    }
-};
 } // namespace
 
-class TestKeeping : public QObject {
+class TestKeepingSaving : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void entryKeyHasAtLeastThreeDigits_data();
@@ -86,19 +48,13 @@ private Q_SLOTS:
     void emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad();
     void departedDiscsSavedListIsNeverOverwritten_data();
     void departedDiscsSavedListIsNeverOverwritten();
-    void failedSaveIsReportedAndOfferedAgain();
-    void failedSaveWhenTheDiscLeavesKeepsTheList();
-    void keptListIsOfferedAgainBeforeAnotherDiscsList();
-    void listWhoseSaveFailsTwiceWaitsForItsDisc();
-    void listWithNowhereToBeKeptStaysThroughFailedSaves();
-    void changedDiscWhoseSaveFailsIsOfferedOnceMoreForTheNext();
     void entriesStoredElsewhereSinceLoadingAreKept_data();
     void entriesStoredElsewhereSinceLoadingAreKept();
     void twoWindowsOnOneDiscKeepBothLists();
     void windows1252EntrySurvivesASave();
 };
 
-void TestKeeping::entryKeyHasAtLeastThreeDigits_data()
+void TestKeepingSaving::entryKeyHasAtLeastThreeDigits_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("key");
@@ -110,14 +66,14 @@ void TestKeeping::entryKeyHasAtLeastThreeDigits_data()
     QTest::newRow("12345") << 12345 << u"12345"_s;
 }
 
-void TestKeeping::entryKeyHasAtLeastThreeDigits()
+void TestKeepingSaving::entryKeyHasAtLeastThreeDigits()
 {
     QFETCH(int, index);
     QFETCH(QString, key);
     QCOMPARE(EntryKey(index), key);
 }
 
-void TestKeeping::loadStopsAtFirstMissingOrShortValue_data()
+void TestKeepingSaving::loadStopsAtFirstMissingOrShortValue_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("values");
@@ -136,7 +92,7 @@ void TestKeeping::loadStopsAtFirstMissingOrShortValue_data()
     QTest::newRow("key without padding is not 000") << QStringList{u"0"_s} << QStringList{a} << 0;
 }
 
-void TestKeeping::loadStopsAtFirstMissingOrShortValue()
+void TestKeepingSaving::loadStopsAtFirstMissingOrShortValue()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, values);
@@ -165,7 +121,7 @@ void TestKeeping::loadStopsAtFirstMissingOrShortValue()
     QCOMPARE(f.window.captionBox, u"typing"_s);
 }
 
-void TestKeeping::promptWordingFollowsLoadedCount_data()
+void TestKeepingSaving::promptWordingFollowsLoadedCount_data()
 {
     QTest::addColumn<int>("saved");
     QTest::addColumn<bool>("clear");
@@ -177,7 +133,7 @@ void TestKeeping::promptWordingFollowsLoadedCount_data()
     QTest::newRow("saved list, cleared") << 2 << true << AskChanges;
 }
 
-void TestKeeping::promptWordingFollowsLoadedCount()
+void TestKeepingSaving::promptWordingFollowsLoadedCount()
 {
     QFETCH(int, saved);
     QFETCH(bool, clear);
@@ -203,7 +159,7 @@ void TestKeeping::promptWordingFollowsLoadedCount()
     QCOMPARE(f.edl.Count(), clear ? 0 : saved + 1);
 }
 
-void TestKeeping::unchangedListShowsNoPrompt()
+void TestKeepingSaving::unchangedListShowsNoPrompt()
 {
     PlayerFixture f;
     (void)f.settings->WriteSetting(u"1"_s, u"000"_s, Entry(0)); // makes the file exist
@@ -216,7 +172,7 @@ void TestKeeping::unchangedListShowsNoPrompt()
     QCOMPARE(FileBytes(f.settings->Path()), before);
 }
 
-void TestKeeping::answeringNoLeavesFileByteIdentical()
+void TestKeepingSaving::answeringNoLeavesFileByteIdentical()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
@@ -235,7 +191,7 @@ void TestKeeping::answeringNoLeavesFileByteIdentical()
     QCOMPARE(FileBytes(f.settings->Path()), before);
 }
 
-void TestKeeping::savingEmptyListRemovesOnlyThatDiscsSection()
+void TestKeepingSaving::savingEmptyListRemovesOnlyThatDiscsSection()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
@@ -258,7 +214,7 @@ void TestKeeping::savingEmptyListRemovesOnlyThatDiscsSection()
     QCOMPARE(again.ReadSetting(u"Window"_s, u"X"_s, u"0"_s), u"795"_s);
 }
 
-void TestKeeping::savesAndLoadsThousandAndOneEntries()
+void TestKeepingSaving::savesAndLoadsThousandAndOneEntries()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
@@ -287,7 +243,7 @@ void TestKeeping::savesAndLoadsThousandAndOneEntries()
     QCOMPARE(f.player->S.EDLLoadedCount, 1001);
 }
 
-void TestKeeping::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
+void TestKeepingSaving::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
@@ -315,14 +271,14 @@ void TestKeeping::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
     QCOMPARE(EntryCaption(next.edl.Text(1)), QString());
 }
 
-void TestKeeping::departedDiscsSavedListIsNeverOverwritten_data()
+void TestKeepingSaving::departedDiscsSavedListIsNeverOverwritten_data()
 {
     QTest::addColumn<bool>("answerYes");
     QTest::newRow("kept by No") << false;
     QTest::newRow("saved by Yes") << true;
 }
 
-void TestKeeping::departedDiscsSavedListIsNeverOverwritten()
+void TestKeepingSaving::departedDiscsSavedListIsNeverOverwritten()
 {
     QFETCH(bool, answerYes);
 
@@ -372,210 +328,7 @@ void TestKeeping::departedDiscsSavedListIsNeverOverwritten()
     QCOMPARE(f.window.questions.size(), 1);
 }
 
-void TestKeeping::failedSaveIsReportedAndOfferedAgain()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    SettingsFile& unwritable = u.settings;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-
-    AskSaveEDL(p);
-
-    QCOMPARE(f.window.questions, QStringList{AskNew});
-    QCOMPARE(f.window.errors.size(), 1);
-    QVERIFY2(f.window.errors[0].startsWith(Title + u'|'), qPrintable(f.window.errors[0]));
-    QVERIFY2(f.window.errors[0].contains(unwritable.Path()), qPrintable(f.window.errors[0]));
-    QCOMPARE(f.edl.Items(), list);
-    QVERIFY(p.S.EDLChanged);
-
-    // The next prompt offers the list again; once the place is writable it is saved.
-    AskSaveEDL(p);
-    QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(f.window.errors.size(), 2);
-
-    QVERIFY(u.MakeWritable());
-    AskSaveEDL(p);
-    QCOMPARE(f.window.questions.size(), 3);
-    QCOMPARE(f.window.errors.size(), 2);
-    QCOMPARE(StoredList(unwritable.Path(), p.S.EDLDiscId), list);
-}
-
-void TestKeeping::failedSaveWhenTheDiscLeavesKeepsTheList()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-    const QString id = p.S.DiscId;
-
-    // The disc leaves; Yes, but the file cannot be written: the list is all there is of it.
-    f.device.OpenDoor();
-    u.Passes(2);
-    QCOMPARE(f.window.questions, QStringList{AskNew});
-    QCOMPARE(f.window.errors.size(), 1);
-    QCOMPARE(f.edl.Items(), list);
-    QVERIFY(p.S.EDLChanged);
-
-    // The same disc back: its unsaved list stays rather than the older stored one.
-    f.device.CloseDoor();
-    u.Passes(1);
-    QCOMPARE(p.S.Toc.TrackCount, 3);
-    QCOMPARE(f.edl.Items(), list);
-    QCOMPARE(f.window.questions.size(), 1);
-
-    // Once the place is writable, the disc leaving again saves the list and empties it.
-    QVERIFY(u.MakeWritable());
-    f.device.OpenDoor();
-    u.Passes(2); // the disc leaves: offered (saved now), emptied
-    QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(StoredList(u.settings.Path(), id), list);
-    QCOMPARE(f.edl.Count(), 0);
-}
-
-void TestKeeping::keptListIsOfferedAgainBeforeAnotherDiscsList()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-    const QString id = p.S.DiscId;
-    f.device.OpenDoor();
-    u.Passes(2); // Yes, and the save fails: kept
-    QCOMPARE(f.edl.Items(), list);
-
-    // The place becomes writable; another disc goes in: the kept list is offered (and saved)
-    // before the new disc's list takes its place.
-    QVERIFY(u.MakeWritable());
-    f.device.InsertDisc(EvenDisc(4));
-    u.Passes(1);
-    QCOMPARE(p.S.Toc.TrackCount, 4);
-    QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(StoredList(u.settings.Path(), id), list);
-    QCOMPARE(f.edl.Count(), 0);
-    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
-    QVERIFY(!p.S.EDLChanged);
-}
-
-void TestKeeping::listWhoseSaveFailsTwiceWaitsForItsDisc()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    f.window.captionBox = u"twice failed"_s;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-    const QString id = p.S.DiscId;
-    f.device.OpenDoor();
-    u.Passes(2); // Yes, and the save fails: kept
-
-    // Another disc: the kept list is offered again, and that save fails too.
-    f.device.InsertDisc(EvenDisc(4));
-    u.Passes(1);
-    QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(f.window.errors.size(), 2);
-    const QString recovery = QDir(p.S.RecoveryDir).filePath(u"unsaved-%1.ini"_s.arg(id));
-    QVERIFY2(f.window.errors[1].contains(recovery), qPrintable(f.window.errors[1]));
-    QVERIFY(QFile::exists(recovery));
-    // The new disc has its own (empty) list; the failed one waits for its disc.
-    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
-    QCOMPARE(f.edl.Count(), 0);
-
-    // The place becomes writable; the first disc comes back: its list is there, changed, and
-    // the disc leaving saves it.
-    QVERIFY(u.MakeWritable());
-    f.device.OpenDoor();
-    u.Passes(2);
-    QCOMPARE(f.window.questions.size(), 2); // the new disc's list was not changed
-    f.device.InsertDisc(ThreeTrackDisc());
-    u.Passes(1);
-    QCOMPARE(p.S.DiscId, id);
-    QCOMPARE(f.edl.Items(), list);
-    QVERIFY(p.S.EDLChanged);
-    f.device.OpenDoor();
-    u.Passes(2);
-    QCOMPARE(f.window.questions.size(), 3);
-    QCOMPARE(f.window.errors.size(), 2);
-    QCOMPARE(StoredList(u.settings.Path(), id), list);
-    QVERIFY(!QFile::exists(recovery));
-}
-
-void TestKeeping::listWithNowhereToBeKeptStaysThroughFailedSaves()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    // The recovery folder cannot be made either: the window holds the only copy.
-    p.S.RecoveryDir = u.blocker + u"/state"_s;
-    f.window.captionBox = u"only copy"_s;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-    const QString id = p.S.DiscId;
-    f.device.OpenDoor();
-    u.Passes(2); // Yes, and the save fails
-
-    // Another disc, and the save fails again: the list stays, still its disc's and changed.
-    f.device.InsertDisc(EvenDisc(4));
-    u.Passes(1);
-    QCOMPARE(f.window.questions.size(), 2);
-    QCOMPARE(f.window.errors.size(), 2);
-    QCOMPARE(f.edl.Items(), list);
-    QCOMPARE(p.S.EDLDiscId, id);
-    QVERIFY(p.S.EDLChanged);
-
-    // Offered until a save succeeds: here when the window closes, once the place is writable.
-    QVERIFY(u.MakeWritable());
-    QVERIFY(AskSaveEDL(p));
-    QCOMPARE(f.window.questions.size(), 3);
-    QCOMPARE(StoredList(u.settings.Path(), id), list);
-    QVERIFY(StoredList(u.settings.Path(), p.S.DiscId).isEmpty());
-}
-
-void TestKeeping::changedDiscWhoseSaveFailsIsOfferedOnceMoreForTheNext()
-{
-    PlayerFixture f;
-    f.OpenWith(ThreeTrackDisc());
-    UnwritableSettings u{f};
-    QVERIFY(u.blocked);
-    Player& p = u.p;
-    StoreEntry(p);
-    const QStringList list = f.edl.Items();
-    const QString id = p.S.DiscId;
-    f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));
-
-    // Asked before the disc goes; Yes, and the file cannot be written.
-    QVERIFY(ChangeDisc(p, u"four.cue"_s));
-    QCOMPARE(f.window.questions, QStringList{AskNew});
-    QCOMPARE(f.window.errors.size(), 1);
-
-    // The drive found empty asks nothing; the new disc's list waits until the kept one has
-    // been offered once more (saved now).
-    QVERIFY(u.MakeWritable());
-    u.Passes(1);
-    QCOMPARE(p.S.Toc.TrackCount, 0);
-    u.Passes(1);
-    QVERIFY(f.window.captionWrites.contains(u"No Disc"_s));
-    QCOMPARE(p.S.Toc.TrackCount, 4);
-    QCOMPARE(f.window.questions, (QStringList{AskNew, AskNew}));
-    QCOMPARE(StoredList(u.settings.Path(), id), list);
-    QCOMPARE(p.S.EDLDiscId, p.S.DiscId);
-    QCOMPARE(f.edl.Count(), 0);
-}
-
-void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept_data()
+void TestKeepingSaving::entriesStoredElsewhereSinceLoadingAreKept_data()
 {
     QTest::addColumn<QStringList>("stored");    // the disc's section when the list is loaded
     QTest::addColumn<QStringList>("elsewhere"); // the section as someone else leaves it later
@@ -599,7 +352,7 @@ void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept_data()
         << QStringList() << QStringList{Entry(1), Entry(2), Entry(3)};
 }
 
-void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept()
+void TestKeepingSaving::entriesStoredElsewhereSinceLoadingAreKept()
 {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, elsewhere);
@@ -637,7 +390,7 @@ void TestKeeping::entriesStoredElsewhereSinceLoadingAreKept()
     QCOMPARE(StoredList(f.settings->Path(), id), expected);
 }
 
-void TestKeeping::twoWindowsOnOneDiscKeepBothLists()
+void TestKeepingSaving::twoWindowsOnOneDiscKeepBothLists()
 {
     PlayerFixture a;
     a.OpenWith(ThreeTrackDisc());
@@ -671,7 +424,7 @@ void TestKeeping::twoWindowsOnOneDiscKeepBothLists()
     QCOMPARE(edl.Items(), both);
 }
 
-void TestKeeping::windows1252EntrySurvivesASave()
+void TestKeepingSaving::windows1252EntrySurvivesASave()
 {
     PlayerFixture f;
     f.OpenWith(ThreeTrackDisc());
@@ -700,5 +453,5 @@ void TestKeeping::windows1252EntrySurvivesASave()
     QVERIFY(!bytes.contains("\xEF\xBF\xBD"));
 }
 
-QTEST_GUILESS_MAIN(TestKeeping)
-#include "tst_keeping.moc"
+QTEST_GUILESS_MAIN(TestKeepingSaving)
+#include "tst_keeping_saving.moc"
