@@ -27,6 +27,12 @@ constexpr KeyBinding KeyTable[] = {
     {Key(Vk::EqualsPlus),                Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"= or +",                       u"volume up"},
     {Key(Vk::PadPlus),                   Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"keypad +",                     u"volume up"},
     {Key(Vk::Pause),                     Mods::Any,  Where::Anywhere,          Op::PauseOrResume, 0, u"Pause",                       u"pause, or play on"},
+    {Key(Vk::Left),                      Mods::Alt,      Where::InsteadOfFocus, Op::NudgeStart, -1, u"Alt+Left",              u"start mark a tenth earlier, and play from it"},
+    {Key(Vk::Right),                     Mods::Alt,      Where::InsteadOfFocus, Op::NudgeStart, +1, u"Alt+Right",             u"start mark a tenth later, and play from it"},
+    {Key(Vk::Comma),                     Mods::Alt,      Where::InsteadOfFocus, Op::NudgeEnd,   -1, u"Alt+,",                 u"end mark a tenth earlier, and play up to it"},
+    {Key(Vk::Period),                    Mods::Alt,      Where::InsteadOfFocus, Op::NudgeEnd,   +1, u"Alt+.",                 u"end mark a tenth later, and play up to it"},
+    {Key(Vk::Left),                      Mods::AltShift, Where::InsteadOfFocus, Op::NudgeEnd,   -1, u"Alt+Shift+Left",        u"end mark a tenth earlier, and play up to it"},
+    {Key(Vk::Right),                     Mods::AltShift, Where::InsteadOfFocus, Op::NudgeEnd,   +1, u"Alt+Shift+Right",       u"end mark a tenth later, and play up to it"},
 };
 // clang-format on
 
@@ -92,6 +98,8 @@ constexpr OperationRow OperationTable[] = {
     {Op::StayOnTop, true, "Stay On Top"},
     {Op::ExportLabels, true, "exporting the edit list"},
     {Op::ImportLabels, true, "importing labels"},
+    {Op::NudgeStart, true, "nudging the start mark"},
+    {Op::NudgeEnd, true, "nudging the end mark"},
 };
 
 const OperationRow& RowOf(Op op)
@@ -108,6 +116,8 @@ bool TakesModifiers(Mods mods, int shift)
     case Mods::None: return shift == 0;
     case Mods::Some: return shift != 0;
     case Mods::Any: return true;
+    case Mods::Alt: return shift == 4;
+    case Mods::AltShift: return shift == 5;
     }
     return false;
 }
@@ -129,6 +139,15 @@ std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocuse
         return Operation{b.Operation, b.FirstNumber + (keyCode - b.Codes.First)};
     }
     return std::nullopt;
+}
+
+bool KeyTakenFromFocus(int keyCode, int shift)
+{
+    for (const KeyBinding& b : KeyTable) {
+        if (keyCode >= b.Codes.First && keyCode <= b.Codes.Last && TakesModifiers(b.Modifiers, shift))
+            return b.Acts == Where::InsteadOfFocus;
+    }
+    return false;
 }
 
 QString KeyListText()

@@ -18,10 +18,13 @@
 
 namespace tw {
 
-// The modifiers a key row takes: none of Shift, Ctrl and Alt; at least one of them; or any.
-enum class Mods { None, Some, Any };
-// Where a key acts: wherever the focus is, or only outside the caption box (where it types).
-enum class Where { Anywhere, OutsideCaptionBox };
+// The modifiers a key row takes: none of Shift, Ctrl and Alt; at least one of them; any; Alt
+// alone; Alt with Shift.
+enum class Mods { None, Some, Any, Alt, AltShift };
+// Where a key acts: wherever the focus is (the focused control still gets the key), only
+// outside the caption box (where it types), or wherever the focus is in place of the focused
+// control (which never sees the key: a nudge moves no cursor and types nothing).
+enum class Where { Anywhere, OutsideCaptionBox, InsteadOfFocus };
 
 // A run of virtual-key codes in code order; a single key is a run of one.
 struct KeyRun {
@@ -46,6 +49,8 @@ std::span<const KeyBinding> KeyBindings();
 // What keyCode with the shift bits runs, with the caption box focused or not; nothing when the
 // key is bound to nothing there.
 std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused);
+// Whether the window keeps keyCode with the shift bits from the focused control.
+bool KeyTakenFromFocus(int keyCode, int shift);
 // The key list --help prints: every row's name, wrapped to fit a terminal.
 QString KeyListText();
 

@@ -27,6 +27,8 @@ void ApplyEndOfPassage(Player& p, TimeMs position)
         return;
     if (p.S.Looping)
         SeekAndPlay(p, p.S.StartMark);
+    else if (position < p.S.Toc.DiscLength && p.S.EndMarkPlaced)
+        PauseAtPlacedEnd(p);
     else if (position < p.S.Toc.DiscLength)
         PausePlayback(p);
 }

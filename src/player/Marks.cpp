@@ -21,6 +21,7 @@ void ShowMarks(Player& p)
 void SetStartMark(Player& p, double t)
 {
     p.S.StartMark = RoundTime(t);
+    p.S.EndMarkPlaced = false;
     p.S.StartMarkX = RulerUnitOf(p.S.Toc, t);
     ShowMarks(p);
 }
@@ -28,6 +29,7 @@ void SetStartMark(Player& p, double t)
 void SetEndMark(Player& p, double t)
 {
     p.S.EndMark = RoundTime(t);
+    p.S.EndMarkPlaced = false;
     p.S.EndMarkX = RulerUnitOf(p.S.Toc, t);
     ShowMarks(p);
 }

@@ -5,6 +5,7 @@
 #include "player/Editing.h"
 #include "player/Keys.h"
 #include "player/LabelFiles.h"
+#include "player/Nudging.h"
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Popup.h"
@@ -56,6 +57,8 @@ void Run(Player& p, Operation operation)
     case Op::StayOnTop: ToggleStayOnTop(p); break;
     case Op::ExportLabels: ExportEditList(p); break;
     case Op::ImportLabels: ImportEditList(p); break;
+    case Op::NudgeStart: NudgeStartMark(p, n); break;
+    case Op::NudgeEnd: NudgeEndMark(p, n); break;
     }
 }
 

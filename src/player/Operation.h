@@ -23,6 +23,8 @@ enum class Op {
     VolumeDown, VolumeUp, VolumeSteps, Volume,
     // The popup menu's.
     CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
+    // A mark moved by Number tenths of a second (negative: earlier).
+    NudgeStart, NudgeEnd,
 };
 
 // An operation with its number, for those that take one (a track, a key, ms, percent, steps).

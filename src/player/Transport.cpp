@@ -158,6 +158,11 @@ void StopAtTrackStart(Player& p, int track)
 void PausePlayback(Player& p)
 {
     SetEndMark(p, p.CD.Position());
+    PauseAtPlacedEnd(p);
+}
+
+void PauseAtPlacedEnd(Player& p)
+{
     p.S.Looping = false;
     p.CD.Command(DeviceCommand::Pause);
     SetCaptionSuffix(p, CaptionState::Paused);

@@ -40,6 +40,8 @@ void PlayFrom(Player& p, double t);
 // Moves the disc to t and plays on from there; marks, loop and caption are the caller's.
 void SeekAndPlay(Player& p, double t);
 void PausePlayback(Player& p);
+// Pauses and leaves the end mark where it is (a mark the user placed by a nudge).
+void PauseAtPlacedEnd(Player& p);
 // Stops at the start of track (the desktop's Stop, which has no button): the
 // drive stands stopped there, the marks from there to the disc's end, no loop.
 void StopAtTrackStart(Player& p, int track);

@@ -29,6 +29,9 @@ struct WindowState {
     TimeMs EndMark = 0;
     double StartMarkX = 0; // the marks in ruler units
     double EndMarkX = 0;
+    // The end mark was put where it is by a nudge: the pause at the end of the passage leaves
+    // it there instead of moving it to where the pause fell. Any other change of a mark clears it.
+    bool EndMarkPlaced = false;
 
     // The ruler: the view's edges in ms, and the horizontal scale the last DrawRuler set, in
     // ruler units. The view is zoomed exactly when RulerScaleWidth < 10000.

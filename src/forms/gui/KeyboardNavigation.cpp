@@ -1,5 +1,7 @@
 #include "forms/gui/KeyboardNavigation.h"
 
+#include "player/Bindings.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,7 +77,10 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
     if (receiver != focused && !(focused == nullptr && receiver == m_window))
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    Q_EMIT Raised(KeyPress{VirtualKeyCode(event->key(), modifiers), ShiftState(modifiers)});
+    const int code = VirtualKeyCode(event->key(), modifiers);
+    Q_EMIT Raised(KeyPress{code, ShiftState(modifiers)});
+    if (KeyTakenFromFocus(code, ShiftState(modifiers)))
+        return true;
 
     // Space plays and pauses, as in any player, wherever it is not the focused control's own:
     // the caption box types it, a push button and a strip cell are pressed by it.
