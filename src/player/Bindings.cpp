@@ -129,25 +129,30 @@ std::span<const KeyBinding> KeyBindings()
     return KeyTable;
 }
 
-std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused)
+namespace {
+// The first row that takes keyCode with the shift bits; nullptr when none does.
+const KeyBinding* RowOfKey(int keyCode, int shift)
 {
     for (const KeyBinding& b : KeyTable) {
-        if (keyCode < b.Codes.First || keyCode > b.Codes.Last || !TakesModifiers(b.Modifiers, shift))
-            continue;
-        if (captionFocused && b.Acts == Where::OutsideCaptionBox)
-            return std::nullopt; // the caption box types it
-        return Operation{b.Operation, b.FirstNumber + (keyCode - b.Codes.First)};
+        if (keyCode >= b.Codes.First && keyCode <= b.Codes.Last && TakesModifiers(b.Modifiers, shift))
+            return &b;
     }
-    return std::nullopt;
+    return nullptr;
+}
+} // namespace
+
+std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused)
+{
+    const KeyBinding* b = RowOfKey(keyCode, shift);
+    if (!b || (captionFocused && b->Acts == Where::OutsideCaptionBox))
+        return std::nullopt; // bound to nothing, or the caption box types it
+    return Operation{b->Operation, b->FirstNumber + (keyCode - b->Codes.First)};
 }
 
 bool KeyTakenFromFocus(int keyCode, int shift)
 {
-    for (const KeyBinding& b : KeyTable) {
-        if (keyCode >= b.Codes.First && keyCode <= b.Codes.Last && TakesModifiers(b.Modifiers, shift))
-            return b.Acts == Where::InsteadOfFocus;
-    }
-    return false;
+    const KeyBinding* b = RowOfKey(keyCode, shift);
+    return b && b->Acts == Where::InsteadOfFocus;
 }
 
 QString KeyListText()
