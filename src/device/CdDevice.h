@@ -6,6 +6,7 @@
 // the tray of a physical drive: Eject there waits for the tray to move (see DiscDrive).
 
 #include "types/DiscMetadata.h"
+#include "types/Loudness.h"
 #include "types/Result.h"
 #include "types/TrackTable.h"
 
@@ -102,6 +103,16 @@ public:
     virtual int Speed() const { return 100; }
     virtual bool SetVolume(double volume) { return volume == 1.0; }
     virtual double Volume() const { return 1.0; }
+
+    // Beyond the device's own properties: the disc's loudness for the ruler (types/Loudness.h).
+    // Nothing is measured until it is wanted. Then an image or a rip is measured in the
+    // background, at low priority, and kept for next time; a drive measures what it plays, and
+    // the whole disc only when MeasureWholeDisc asks it to (true when such a read has begun).
+    // Loudness returns what is known so far, at once, from the UI thread. These defaults
+    // measure nothing.
+    virtual void SetLoudnessWanted(bool wanted) { Q_UNUSED(wanted); }
+    virtual DiscLoudness Loudness() const { return {}; }
+    virtual bool MeasureWholeDisc() { return false; }
 
 Q_SIGNALS:
     // The periodic status event; always on the UI thread.
