@@ -99,7 +99,8 @@ run() {
   t_e=$(now)
   sleep 0.6
   # The pause ends when PLAY is asked for, not when the call has returned: the sound may start
-  # before the answer comes back.
+  # before the answer comes back. The silence is weighed up to 50 ms before the request, as a
+  # window of the recording is 20 ms wide and its place on the wall clock is known to a few ms.
   t_e1=$(now)
   mpris org.mpris.MediaPlayer2.Player.Play
   t_f=$(now)
@@ -126,7 +127,7 @@ run() {
     "$name" "$t_b" "$t_b1" "$TRACK1_MS" \
     "$name" "$(echo "$t_c + 0.3" | bc)" "$t_quiet2" "$t_stop2" \
     "$name" "$t_d" "$t_d1" \
-    "$name" "$(echo "$t_e + 0.2" | bc)" "$t_e1" \
+    "$name" "$(echo "$t_e + 0.2" | bc)" "$(echo "$t_e1 - 0.05" | bc)" \
     "$name" "$t_f" "$t_f1")
   $LAB sweep-check "$E2E_TMP/disc" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$plan" \
     || e2e_fail "$name: what was heard at the end of the disc is not what was asked for"

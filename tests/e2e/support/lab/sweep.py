@@ -111,7 +111,9 @@ def sweep_check(folder, raw_path, log_path, plan):
         name = phase.get('name', f"{phase['from']:.1f}")
         if phase.get('silent'):
             if got:
-                failures.append(f'{name}: {len(got)} windows of sound where none was due')
+                first = (walls[lo] - phase['from']) * 1000
+                failures.append(f'{name}: {len(got)} windows of sound where none was due, the first'
+                                f' {first:.0f} ms into it, of {got[0][1]:.0f} ms of the disc')
             continue
         if not phase.get('heard', True):
             continue  # only the reported position is weighed (below)
