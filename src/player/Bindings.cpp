@@ -46,6 +46,8 @@ constexpr MenuLine PopupTable[] = {
     {LineKind::NeedsDisc, u"mnuImportLabels", u"Import Edit List\u2026", Op::ImportLabels},
     {LineKind::Separator, u"mnuSpeedLine", u"", Op::CopyToc},
     {LineKind::SpeedSteps, u"mnuSpeed", u"Speed", Op::Speed},
+    {LineKind::Separator, u"mnuWaveformLine", u"", Op::CopyToc},
+    {LineKind::Checkable, u"mnuWaveform", u"Show &Waveform", Op::ShowWaveform},
 };
 
 constexpr RequestBinding RequestTable[] = {
@@ -100,6 +102,7 @@ constexpr OperationRow OperationTable[] = {
     {Op::ImportLabels, true, "importing labels"},
     {Op::NudgeStart, true, "nudging the start mark"},
     {Op::NudgeEnd, true, "nudging the end mark"},
+    {Op::ShowWaveform, false, "showing the waveform"},
 };
 
 const OperationRow& RowOf(Op op)

@@ -12,6 +12,7 @@
 #include "player/Speed.h"
 #include "player/Transport.h"
 #include "player/Volume.h"
+#include "player/Waveform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,7 @@ void Run(Player& p, Operation operation)
     case Op::ImportLabels: ImportEditList(p); break;
     case Op::NudgeStart: NudgeStartMark(p, n); break;
     case Op::NudgeEnd: NudgeEndMark(p, n); break;
+    case Op::ShowWaveform: ToggleWaveform(p); break;
     }
 }
 

@@ -25,6 +25,8 @@ enum class Op {
     CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
     // A mark moved by Number tenths of a second (negative: earlier).
     NudgeStart, NudgeEnd,
+    // The popup menu's waveform line: the disc's loudness behind the ruler, on or off.
+    ShowWaveform,
 };
 
 // An operation with its number, for those that take one (a track, a key, ms, percent, steps).

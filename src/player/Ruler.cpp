@@ -2,6 +2,7 @@
 
 #include "device/CdDevice.h"
 #include "player/Player.h"
+#include "player/Waveform.h"
 #include "player/WindowPort.h"
 #include "timeline/Layout.h"
 #include "timeline/Ruler.h"
@@ -34,6 +35,7 @@ void DrawRuler(Player& p)
     RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
                                                 RulerWidthTwips(p), playingTrack);
     bg.TrackTips = TrackTips(toc, p.S.Meta);
+    AddWaveform(p, bg);
     p.S.RulerScaleLeft = bg.Left;
     p.S.RulerScaleWidth = bg.Width;
     p.Window.DrawRulerBackground(bg);

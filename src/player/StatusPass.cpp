@@ -1,4 +1,5 @@
 #include "player/StatusPass.h"
+#include "player/Waveform.h"
 
 #include "device/CdDevice.h"
 #include "player/Disc.h"
@@ -71,6 +72,7 @@ void StatusPass(Player& p)
             p.Window.SetCaption(caption);
         DrawRulerOverlay(p, pos);
     }
+    RefreshWaveform(p);
 
     RunStep("reading the mode", [&] {
         if (p.CD.Mode() == ModeOpen)

@@ -62,6 +62,8 @@ public:
     virtual bool OnTopChecked() const = 0;
     virtual void SetOnTopChecked(bool checked) = 0;
     virtual void SetStayOnTop(bool onTop) = 0;
+    // The check mark of the popup menu's waveform line.
+    virtual void SetWaveformChecked(bool checked) = 0;
 
     // Replaces the clipboard's whole content with plain text.
     virtual void SetClipboardText(const QString& text) = 0;

@@ -46,6 +46,12 @@ struct WindowState {
     int TrackEntryCountdown = 0; // status passes left before a typed single digit plays
     int TrackEntryNumber = 0;
 
+    // The disc's loudness is drawn behind the ruler ([Options] Waveform), and the measurement
+    // the ruler last drew (DiscLoudness::Generation), looked at every few status passes.
+    bool ShowWaveform = false;
+    quint64 WaveformDrawn = 0;
+    int WaveformPassesLeft = 0;
+
     bool Expanded = false;
     bool EDLChanged = false;
     int EDLLoadedCount = 0;

@@ -5,6 +5,7 @@
 
 #include "types/TrackTable.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,7 @@ inline constexpr quint32 ColourBlack = 0x00000000;
 inline constexpr quint32 ColourLightGrey = 0x00C0C0C0;
 inline constexpr quint32 ColourTeal = 0x007F7F00;
 inline constexpr quint32 ColourRed = 0x000000FF;
+inline constexpr quint32 ColourMidGrey = 0x00A0A0A0; // the waveform, under the lines
 
 struct RulerLine {
     double X = 0;
@@ -44,6 +46,10 @@ struct RulerBackground {
     QList<RulerLine> Lines;
     QList<RulerLabel> Labels;
     QList<RulerTrackTip> TrackTips; // in disc order; empty when the disc names no track
+    // The disc's loudness drawn behind the lines (types/Loudness.h), over a disc of
+    // DiscLength ms; empty when the waveform is not shown.
+    QByteArray Loudness;
+    TimeMs DiscLength = 0;
 };
 
 struct RulerOverlay {

@@ -7,6 +7,7 @@
 #include "timeline/gui/RulerRenderer.h"
 #include "timeline/gui/RulerWidget.h"
 #include "timeline/Ruler.h"
+#include "types/Loudness.h"
 #include "types/TrackTable.h"
 
 #include <QApplication>
@@ -111,6 +112,40 @@ int main(int argc, char** argv)
             std::puts("?");
     });
 
+    // The background with the waveform of a 74-minute disc (333,000 sectors of loud and quiet
+    // music-like peaks) on a ruler 1280 px wide: the full view and a 20-minute track zoomed.
+    TrackTable longDisc;
+    longDisc.TrackCount = 3;
+    longDisc.DiscLength = 74 * 60000;
+    longDisc.SetTrackStart(1, 2000);
+    longDisc.SetTrackStart(2, 1200000);
+    longDisc.SetTrackStart(3, 2400000);
+    longDisc.SetTrackStart(4, longDisc.DiscLength);
+    QByteArray peaks(qsizetype(longDisc.DiscLength) * SectorsPerSecond / 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < peaks.size(); ++i)
+        peaks[i] = char((i * 7919) % 200 + (i / 3000 % 2) * 50);
+    const int wideTwips = 1280 * 15;
+    RulerBackground waveFull = ComputeRulerBackground(longDisc, 0, longDisc.DiscLength, wideTwips, 2);
+    RulerBackground waveZoomed = ComputeRulerBackground(longDisc, 1200000, 2400000, wideTwips, 2);
+    for (RulerBackground* b : {&waveFull, &waveZoomed}) {
+        b->Loudness = peaks;
+        b->DiscLength = longDisc.DiscLength;
+    }
+    const RulerRenderer wideRenderer(QRectF(0, 0, 1280, 16), ruler.font());
+    QImage wide(QSize(1280, 16), QImage::Format_ARGB32_Premultiplied);
+    const auto wideBackground = [&](const RulerBackground& b) {
+        return MedianMicroseconds(runs / 3, [&](int) {
+            wide.fill(Qt::white);
+            QPainter painter(&wide);
+            wideRenderer.DrawBackground(painter, b);
+        });
+    };
+    RulerBackground plainFull = waveFull;
+    plainFull.Loudness.clear();
+    const double wavePlain = wideBackground(plainFull);
+    const double waveFullUs = wideBackground(waveFull);
+    const double waveZoomedUs = wideBackground(waveZoomed);
+
     std::printf("ruler 483x18 px at ratio 2, %d runs each, medians\n", runs);
     std::printf("  background lines in the zoomed view:  %lld\n", static_cast<long long>(zoomed.Lines.size()));
     std::printf("  background redraw + repaint:          %8.1f us\n", background);
@@ -120,5 +155,9 @@ int main(int argc, char** argv)
     std::printf("  overlay drawing alone (blit + lines): %8.1f us\n", overlayLayer);
     std::printf("  overlay / background, layers alone:   %8.3f\n", overlayLayer / backgroundLayer);
     std::printf("  background arithmetic (core) alone:   %8.1f us\n", arithmetic);
+    std::printf("ruler background 1280x16 px at ratio 1, a 74-minute disc, %d runs each, medians\n", runs / 3);
+    std::printf("  full view, no waveform:               %8.1f us\n", wavePlain);
+    std::printf("  full view with the waveform:          %8.1f us\n", waveFullUs);
+    std::printf("  20-minute track zoomed, waveform:     %8.1f us\n", waveZoomedUs);
     return 0;
 }

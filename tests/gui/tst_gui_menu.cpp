@@ -26,6 +26,7 @@ private Q_SLOTS:
     void choosingAnItemReportsIt();
     void checkMarkBelongsToTheCore();
     void speedStepsComeLastAndOneIsChecked();
+    void waveformLineComesLastAfterASeparator();
     void popupIsChosenFromWithTheKeyboard();
 };
 
@@ -34,7 +35,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 9); // the four of the design, then the label files, then Speed
+    QCOMPARE(lines.size(), 11); // the four of the design, then the label files, Speed, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -55,7 +56,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines.size(), 11);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -110,6 +111,27 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
     speed->actions()[3]->trigger();
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen[0][0].toInt(), 75);
+}
+
+void TestMenu::waveformLineComesLastAfterASeparator()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QVERIFY(lines[9]->isSeparator());
+    QAction* waveform = lines[10];
+    QCOMPARE(waveform->text(), u"Show &Waveform"_s);
+    QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
+    QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());
+
+    // The mark is the core's: choosing reports the line and leaves the mark as it was.
+    EventSpy chosen(&w, Op::ShowWaveform);
+    waveform->trigger();
+    QCOMPARE(chosen.size(), 1);
+    QVERIFY(!waveform->isChecked());
+    w.SetWaveformChecked(true);
+    QVERIFY(waveform->isChecked());
+    w.SetWaveformChecked(false);
+    QVERIFY(!waveform->isChecked());
 }
 
 void TestMenu::itemsAreEnabledAndOnTopStartsUnchecked()

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "timeline/RulerView.h"
+#include "types/Loudness.h"
 #include "timeline/gui/RulerRenderer.h"
 #include "timeline/gui/RulerWidget.h"
 
@@ -75,6 +76,25 @@ const QRgb Teal = qRgb(0, 127, 127);
 const QRgb Black = qRgb(0, 0, 0);
 const QRgb LightGrey = qRgb(192, 192, 192);
 const QRgb White = qRgb(255, 255, 255);
+const QRgb MidGrey = qRgb(160, 160, 160);
+
+// The three-track disc's loudness: loud at half scale up to 300 s, silent after, but for a
+// full-scale click in the sector at 450 s.
+QByteArray LoudThenSilent()
+{
+    QByteArray peaks(45000, char(0));
+    for (int s = 150; s < 22500; ++s)
+        peaks[s] = char(127);
+    peaks[33750] = char(PeakFull);
+    return peaks;
+}
+
+RulerBackground WithWaveform(RulerBackground b)
+{
+    b.Loudness = LoudThenSilent();
+    b.DiscLength = 600000;
+    return b;
+}
 
 QList<int> RowsWith(const QImage& image, int column, QRgb colour)
 {
@@ -123,6 +143,7 @@ class TestRuler : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void colorRefIsBlueGreenRed();
+    void waveformLiesUnderTheLinesWhereTheDiscIsLoud();
     void fullViewLinesStandInTheirColumns();
     void zoomedViewMapsTheVisibleWindow();
     void labelStartsAtItsX();
@@ -154,6 +175,43 @@ void TestRuler::fullViewLinesStandInTheirColumns()
     // One pixel wide: the neighbours carry no line (row 0 lies above any label text).
     QCOMPARE(image.pixel(147, 0), White);
     QCOMPARE(image.pixel(149, 0), White);
+}
+
+void TestRuler::waveformLiesUnderTheLinesWhereTheDiscIsLoud()
+{
+    // Full view, 1247 ms a column: loud up to column 240, the click in column 360 alone. Half
+    // scale reaches a quarter of the height either side of the middle; full scale all of it.
+    const QImage full = Render(WithWaveform(FullView()));
+    QCOMPARE(RowsWith(full, 100, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(full, 240, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(full, 241, White), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(full, 300, White), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(full, 360, MidGrey), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(full, 359, White), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(full, 361, White), AllRows(0, InnerH - 1));
+    // The track line at 185 s stays black over the loud sound.
+    QCOMPARE(RowsWith(full, 148, Black), AllRows(0, InnerH - 1));
+    // Without the loudness the ruler is what it always was.
+    QCOMPARE(RowsWith(Render(FullView()), 100, White), AllRows(0, InnerH - 1));
+
+    // Track 2 zoomed (185 .. 412.5 s, 473 ms a column): loud up to 300 s, column 243; the
+    // minute line at 245 s (column 126) in light grey over it. The track number is left out: it
+    // stands where the loud sound ends.
+    RulerBackground unlabelled = ZoomedView();
+    unlabelled.Labels.clear();
+    const QImage zoomed = Render(WithWaveform(unlabelled));
+    QCOMPARE(RowsWith(zoomed, 100, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(zoomed, 243, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(zoomed, 244, White), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(zoomed, 126, LightGrey), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(zoomed, 400, White), AllRows(0, InnerH - 1));
+
+    // The overlay's red line and teal ticks stay on top of it.
+    const RulerOverlay o = Overlay(10000.0 * 100000 / 600000, 10000.0 * 50000 / 600000, 10000.0 * 250000 / 600000);
+    const QImage marked = Render(WithWaveform(FullView()), &o);
+    QCOMPARE(RowsWith(marked, Column(o.PositionX), Red), AllRows(0, InnerH - 1));
+    QCOMPARE(RowsWith(marked, Column(o.StartMarkX), Teal), AllRows(12, InnerH - 1));
+    QCOMPARE(RowsWith(marked, Column(o.StartMarkX), MidGrey), AllRows(4, 11));
 }
 
 void TestRuler::zoomedViewMapsTheVisibleWindow()

@@ -110,6 +110,14 @@ bool SimulatedDevice::SetVolume(double volume)
     return true;
 }
 
+bool SimulatedDevice::MeasureWholeDisc()
+{
+    if (!HasDisc() || !m_loudness.WholeDiscOnRequest)
+        return false;
+    Log << QStringLiteral("MeasureWholeDisc");
+    return true;
+}
+
 Result<> SimulatedDevice::ChangeDisc(const QString& source, const std::function<void()>& leaving)
 {
     const auto file = m_files.constFind(source);

@@ -76,6 +76,13 @@ public:
     int Speed() const override { return m_speed; }
     bool SetVolume(double volume) override;
     double Volume() const override { return m_volume; }
+    // The loudness is what SetLoudness last gave while it is wanted, nothing otherwise; a
+    // request to measure the whole disc is logged as "MeasureWholeDisc".
+    void SetLoudnessWanted(bool wanted) override { m_loudnessWanted = wanted; }
+    DiscLoudness Loudness() const override { return m_loudnessWanted && HasDisc() ? m_loudness : DiscLoudness{}; }
+    bool MeasureWholeDisc() override;
+    bool LoudnessWanted() const { return m_loudnessWanted; }
+    void SetLoudness(const DiscLoudness& loudness) { m_loudness = loudness; }
 
 protected:
     void Execute(DeviceCommand command) override;
@@ -103,6 +110,8 @@ private:
     int m_speed = 100;
     qint64 m_speedRemainder = 0; // disc time below a ms carried over between Advance calls, in ms/100
     double m_volume = 1.0;
+    bool m_loudnessWanted = false;
+    DiscLoudness m_loudness;
 };
 
 } // namespace tw

@@ -124,6 +124,7 @@ void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetDiscLine
 void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
+void MainWindow::SetWaveformChecked(bool checked) { m_menuTree->SetChecked(Op::ShowWaveform, checked); }
 void MainWindow::SetStayOnTop(bool onTop) { ApplyStayOnTop(this, onTop); }
 void MainWindow::SetClipboardText(const QString& text) { PlaceOnClipboard(text); }
 void MainWindow::SetBusyCursor(bool busy) { m_busyCursor.Set(busy); }

@@ -66,6 +66,7 @@ public:
     void SetSpeedChecked(int percent) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
+    void SetWaveformChecked(bool checked) override;
     void SetStayOnTop(bool onTop) override;
     void SetClipboardText(const QString& text) override;
     void SetBusyCursor(bool busy) override;

@@ -1,11 +1,13 @@
 #include "timeline/gui/RulerRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include "timeline/RulerView.h"
+#include "timeline/Waveform.h"
 
 namespace tw {
 
@@ -47,6 +49,7 @@ void RulerRenderer::DrawBackground(QPainter& painter, const RulerBackground& bac
     painter.save();
     painter.setClipRect(m_area);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    DrawWaveform(painter, background);
     for (const RulerLine& line : background.Lines) {
         DrawLine(painter, ColumnOf(line.X, background.Left, background.Width), line.Top,
                  line.Bottom, ColourFromColorRef(line.Colour));
@@ -62,6 +65,28 @@ void RulerRenderer::DrawBackground(QPainter& painter, const RulerBackground& bac
         painter.drawText(QPointF(std::round(x), std::round(top + metrics.ascent())), label.Text);
     }
     painter.restore();
+}
+
+void RulerRenderer::DrawWaveform(QPainter& painter, const RulerBackground& background) const
+{
+    if (background.Loudness.isEmpty())
+        return;
+    const int columns = int(m_area.width());
+    const QList<quint8> peaks = WaveformColumns(background.Loudness, background.DiscLength,
+                                                background.Left, background.Width, columns);
+    // Each column's peak as a bar about the middle of the area, mirrored as a waveform is,
+    // in whole pixels; a quiet sound keeps at least one pixel, silence none.
+    const double half = m_area.height() / 2.0;
+    const QColor grey = ColourFromColorRef(ColourMidGrey);
+    for (int c = 0; c < columns; ++c) {
+        const int peak = peaks[c];
+        if (peak == 0 || peak == PeakNotMeasured)
+            continue;
+        const double reach = std::max(0.5, std::round(peak * half / PeakFull));
+        painter.fillRect(QRectF(m_area.left() + c, m_area.top() + std::round(half - reach), 1.0,
+                                std::round(half + reach) - std::round(half - reach)),
+                         grey);
+    }
 }
 
 void RulerRenderer::DrawOverlay(QPainter& painter, const RulerOverlay& overlay) const

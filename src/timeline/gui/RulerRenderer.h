@@ -29,6 +29,7 @@ public:
     int ColumnOf(double x, double left, double width) const;
 
 private:
+    void DrawWaveform(QPainter& painter, const RulerBackground& background) const;
     void DrawLine(QPainter& painter, int column, double top, double bottom, const QColor& colour) const;
 
     QRectF m_area;

@@ -36,6 +36,7 @@ public:
     QStringList errors;    // "title|text"
     QList<QPoint> popups;
     bool onTopChecked = false;
+    bool waveformChecked = false;
     QList<bool> stayOnTopCalls;
     QString clipboard;
     QList<bool> busyCalls;
@@ -79,6 +80,7 @@ public:
     void PopupMenu(QPoint screenPx) override { popups.append(screenPx); }
     bool OnTopChecked() const override { return onTopChecked; }
     void SetOnTopChecked(bool checked) override { onTopChecked = checked; }
+    void SetWaveformChecked(bool checked) override { waveformChecked = checked; }
     void SetStayOnTop(bool onTop) override { stayOnTopCalls.append(onTop); }
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void SetBusyCursor(bool busy) override { busyCalls.append(busy); }
