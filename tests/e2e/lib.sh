@@ -47,8 +47,9 @@ E2E_TMP=$(mktemp -d /tmp/tonewell-e2e.XXXXXX)
 E2E_PIDS=()
 
 # The program keeps its edit lists in $XDG_CONFIG_HOME/tonewell/ (unless a tonewell.ini stands
-# beside it) and a list it could not save under $XDG_STATE_HOME: never the developer's own.
-export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_STATE_HOME="$E2E_TMP/state"
+# beside it), a list it could not save under $XDG_STATE_HOME and what it measured of a disc under
+# $XDG_CACHE_HOME: never the developer's own.
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_STATE_HOME="$E2E_TMP/state" XDG_CACHE_HOME="$E2E_TMP/cache"
 E2E_INI="$XDG_CONFIG_HOME/tonewell/tonewell.ini"
 
 # True while process PID runs (a zombie has ended).
