@@ -157,10 +157,13 @@ Result<MeasuredRun> MeasureSequentially(DiscSource& disc, MeasuredPeaks& peaks, 
                     QString::number(MsOfFrame(at + got)), why.isEmpty() ? QString() : u" ("_s + why + u')'));
             }
             if (n == 0) {
-                // Shorter than its table says: the rest is silence, as play hears it.
-                std::fill(block.begin() + 2 * got, block.begin() + 2 * want, qint16(0));
-                got = want;
-                break;
+                // Nothing on the disc there (the lead before the first track, a file shorter
+                // than its sheet says): silence, as play hears it, to the next sector's start.
+                const DiscFrame here = at + got;
+                const qint64 gap = std::min(want - got, FramesPerSector - here % FramesPerSector);
+                std::fill_n(block.begin() + 2 * got, 2 * gap, qint16(0));
+                got += gap;
+                continue;
             }
             got += n;
         }
