@@ -107,6 +107,8 @@ class TestLoudness : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void peakIsTheLargestMagnitudeOfEitherChannel_data();
+    void peakIsTheLargestMagnitudeOfEitherChannel();
     void meterMeasuresEverySectorOfTheRip();
     void secondOpenTakesThePeaksFromTheCache();
     void changedImageIsMeasuredAgain_data();
@@ -149,6 +151,36 @@ void TestLoudness::cleanup()
         qputenv("XDG_CACHE_HOME", m_oldCache);
     else
         qunsetenv("XDG_CACHE_HOME");
+}
+
+void TestLoudness::peakIsTheLargestMagnitudeOfEitherChannel_data()
+{
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<qint64>("at"); // the sample index of the one loud sample
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("peak");
+    QTest::newRow("silence") << qint64(588) << qint64(0) << 0 << 0;
+    QTest::newRow("the least sound is not silence") << qint64(588) << qint64(3) << 1 << 1;
+    QTest::newRow("negative full scale") << qint64(588) << qint64(100) << -32768 << int(PeakFull);
+    QTest::newRow("positive full scale") << qint64(588) << qint64(1175) << 32767 << int(PeakFull);
+    QTest::newRow("half scale, right channel") << qint64(588) << qint64(501) << 16384 << 127;
+    QTest::newRow("in the tail of an odd length") << qint64(37) << qint64(73) << -16384 << 127;
+    QTest::newRow("one frame") << qint64(1) << qint64(1) << 8192 << 64;
+}
+
+void TestLoudness::peakIsTheLargestMagnitudeOfEitherChannel()
+{
+    QFETCH(qint64, frames);
+    QFETCH(qint64, at);
+    QFETCH(int, value);
+    QFETCH(int, peak);
+    // Quieter sound around the loud sample, to be outdone by it.
+    std::vector<qint16> samples(size_t(2 * frames + 2), qint16(0));
+    for (qint64 i = 0; i < 2 * frames && value != 0 && std::abs(value) > 1; ++i)
+        samples[size_t(i)] = qint16(i % 2 ? -std::abs(value) / 2 : std::abs(value) / 2);
+    samples[size_t(at)] = qint16(value);
+    samples[size_t(2 * frames)] = qint16(32767); // past the end: not counted
+    QCOMPARE(int(PeakOfFrames(samples.data(), frames)), peak);
 }
 
 void TestLoudness::meterMeasuresEverySectorOfTheRip()
