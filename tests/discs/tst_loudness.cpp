@@ -17,6 +17,7 @@
 #include "device/discs/DiscDrive.h"
 #include "device/discs/LoudnessCache.h"
 #include "device/discs/LoudnessTap.h"
+#include "device/discs/Ring.h"
 #include "support/DiscFixtures.h"
 
 using namespace Qt::StringLiterals;
@@ -206,6 +207,7 @@ void TestLoudness::meterMeasuresEverySectorOfTheRip()
             QFAIL(qPrintable(u"sector %1: peak %2, expected %3"_s.arg(s).arg(peak).arg(expected)));
     }
     QCOMPARE(drive->Meter().SectorsRead(), RipSectors);
+    QTRY_VERIFY(!drive->Meter().Measuring()); // the file is written after the last peaks are out
     QVERIFY(QFile::exists(CacheFile()));
     // Nothing changes once it is measured: the ruler has nothing to draw again.
     QTest::qWait(100);
@@ -409,8 +411,8 @@ void TestLoudness::tapMeasuresSectorsSplitAcrossReads()
 void TestLoudness::playingMeasuresWhatWasReadOnly_data()
 {
     QTest::addColumn<double>("fromMs");
-    QTest::newRow("from a sector's start") << 5000.0; // sector 375
-    QTest::newRow("from inside a sector") << 5005.0;
+    QTest::newRow("from a sector's start") << 6000.0; // sector 450
+    QTest::newRow("from inside a sector") << 6005.0;
 }
 
 void TestLoudness::playingMeasuresWhatWasReadOnly()
@@ -432,12 +434,16 @@ void TestLoudness::playingMeasuresWhatWasReadOnly()
     const qint64 heard = FrameOfMs(drive->Position()) / FramesPerSector;
     QVERIFY(!l.Complete);
     QCOMPARE(drive->Meter().SectorsRead(), 0);
-    for (qint64 s = 0; s < firstWhole; ++s)
+    // Before the seek, the reader may have begun filling its ring at track 1 (a ring and a
+    // chunk); nothing after that and before the seek point was read.
+    const qint64 firstFill = LeadSectors + RingFrames / FramesPerSector + ChunkFrames / FramesPerSector + 1;
+    QVERIFY(firstFill < firstWhole);
+    for (qint64 s = firstFill; s < firstWhole; ++s)
         QCOMPARE(PeakAt(l.Peaks, s), PeakNotMeasured);
     for (qint64 s = firstWhole; s < heard; ++s)
         QCOMPARE(PeakAt(l.Peaks, s), quint8(127));
     // What the reader read ahead of the listener, a ring's worth and no more.
-    const qint64 measured = Measured(l.Peaks);
+    const qint64 measured = Measured(l.Peaks.mid(firstFill));
     QVERIFY2(measured >= heard - firstWhole && measured <= heard - firstWhole + 2 * 75 + 8,
              qPrintable(u"%1 sectors measured for %2 heard"_s.arg(measured).arg(heard - firstWhole)));
     QVERIFY(PeakAt(l.Peaks, firstWhole + measured - 1) != PeakNotMeasured);
@@ -448,7 +454,7 @@ void TestLoudness::playingMeasuresWhatWasReadOnly()
     drive->Command(DeviceCommand::Play);
     QTRY_VERIFY(drive->Position() >= fromMs + 3000);
     drive->Command(DeviceCommand::Pause);
-    QCOMPARE(Measured(drive->Loudness().Peaks), measured);
+    QCOMPARE(Measured(drive->Loudness().Peaks.mid(firstFill)), measured);
 }
 
 QTEST_GUILESS_MAIN(TestLoudness)

@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtEndian>
-
-#include <cstring>
 
 #include "files/ReadFile.h"
 #include "files/ReplaceFile.h"
