@@ -60,6 +60,8 @@ void StatusPass(Player& p)
     // own step only, and the pass goes on.
     RunStep("playing the typed track", [&] { CountDownTypedTrack(p); });
     RunStep("waiting to repeat the loop", [&] { CountDownLoopWait(p); });
+    // Before the overlay: a background drawn again clears it.
+    RefreshWaveform(p);
 
     // The steps that need the position are skipped when it cannot be read: they would show
     // and act on a position the device never reported.
@@ -74,7 +76,6 @@ void StatusPass(Player& p)
             p.Window.SetCaption(caption);
         DrawRulerOverlay(p, pos);
     }
-    RefreshWaveform(p);
 
     RunStep("reading the mode", [&] {
         if (p.CD.Mode() == ModeOpen)

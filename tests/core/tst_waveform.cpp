@@ -192,6 +192,8 @@ void WaveformTest::theRulerFollowsTheMeasurement()
     f.Pass(WaveformLookPasses);
     QCOMPARE(f.window.backgrounds.size(), 1);
     QCOMPARE(f.window.backgrounds.last().Loudness.size(), 200);
+    // The position line and the marks are drawn again over the new background in that pass.
+    QCOMPARE(f.window.rulerDraws.last(), u"overlay"_s);
     f.Pass(3 * WaveformLookPasses);
     QCOMPARE(f.window.backgrounds.size(), 1);
 

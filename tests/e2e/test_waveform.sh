@@ -10,8 +10,8 @@ e2e_own_copy
 DISC="$E2E_TMP/disc"
 mkdir -p "$DISC"
 # Track 1 (2 .. 12 s of the disc): a tone at half scale; track 2 (12 .. 22 s): silence.
-sox -n -r 44100 -b 16 -c 2 "$DISC/loud.wav" synth 10 sine 440 vol 0.5
-sox -n -r 44100 -b 16 -c 2 "$DISC/quiet.wav" trim 0 10
+sox -D -n -r 44100 -b 16 -c 2 "$DISC/loud.wav" synth 10 sine 440 vol 0.5
+sox -D -n -r 44100 -b 16 -c 2 "$DISC/quiet.wav" trim 0 10
 sox "$DISC/loud.wav" "$DISC/quiet.wav" "$DISC/disc.wav"
 printf 'FILE "disc.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n' >"$DISC/disc.cue"
 DISC_MS=22000
@@ -59,14 +59,18 @@ cache=$(ls "$XDG_CACHE_HOME"/tonewell/* 2>/dev/null | head -n1)
 kept=$(stat -c %Y.%s "$cache")
 
 # The next start shows it from what was kept; nothing is measured again.
-key() { xdotool key --clearmodifiers --window "$E2E_WID" "$@"; }
-key alt+F4
+close_window() {
+  xdotool windowactivate --sync "$E2E_WID"
+  xdotool key --clearmodifiers alt+F4
+}
+close_window
 e2e_expect_exit "the close" 15
 e2e_start_program "$DISC/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 e2e_wait_for "the kept waveform" 10 shows_waveform
 [[ "$(stat -c %Y.%s "$cache")" == "$kept" ]] || e2e_fail "the kept measurement was measured again"
-[[ "$(ruler_row)" == "$WAVE" ]] || e2e_fail "the kept waveform differs from the measured one"
+AGAIN=$(ruler_row)
+[[ "$AGAIN" == "$WAVE" ]] || e2e_fail "the kept waveform differs from the measured one: $(diff <(echo "$WAVE") <(echo "$AGAIN") | head -5)"
 
 # Off again: the ruler as it was.
 xdotool windowactivate --sync "$E2E_WID"
@@ -74,7 +78,7 @@ e2e_popup
 xdotool key --clearmodifiers w
 plain_again() { [[ "$(ruler_row)" == "$PLAIN" ]]; }
 e2e_wait_for "the ruler as it was, with the waveform off" 10 plain_again
-key alt+F4
+close_window
 e2e_expect_exit "the close" 15
 
 # A changed image (the silent half now loud) is measured again: its silent columns fill in.

@@ -144,6 +144,8 @@ class TestRuler : public QObject {
 private Q_SLOTS:
     void colorRefIsBlueGreenRed();
     void waveformLiesUnderTheLinesWhereTheDiscIsLoud();
+    void waveformScaleIsInDecibels();
+    void moreOfTheWaveformDrawsTheBackgroundAgain();
     void fullViewLinesStandInTheirColumns();
     void zoomedViewMapsTheVisibleWindow();
     void labelStartsAtItsX();
@@ -179,11 +181,11 @@ void TestRuler::fullViewLinesStandInTheirColumns()
 
 void TestRuler::waveformLiesUnderTheLinesWhereTheDiscIsLoud()
 {
-    // Full view, 1247 ms a column: loud up to column 240, the click in column 360 alone. Half
-    // scale reaches a quarter of the height either side of the middle; full scale all of it.
+    // Full view, 1247 ms a column: loud up to column 240, the click in column 360 alone. On the
+    // decibel scale half scale (-6 dB) reaches all but a row either side; full scale all of it.
     const QImage full = Render(WithWaveform(FullView()));
-    QCOMPARE(RowsWith(full, 100, MidGrey), AllRows(4, 11));
-    QCOMPARE(RowsWith(full, 240, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(full, 100, MidGrey), AllRows(1, 14));
+    QCOMPARE(RowsWith(full, 240, MidGrey), AllRows(1, 14));
     QCOMPARE(RowsWith(full, 241, White), AllRows(0, InnerH - 1));
     QCOMPARE(RowsWith(full, 300, White), AllRows(0, InnerH - 1));
     QCOMPARE(RowsWith(full, 360, MidGrey), AllRows(0, InnerH - 1));
@@ -200,8 +202,8 @@ void TestRuler::waveformLiesUnderTheLinesWhereTheDiscIsLoud()
     RulerBackground unlabelled = ZoomedView();
     unlabelled.Labels.clear();
     const QImage zoomed = Render(WithWaveform(unlabelled));
-    QCOMPARE(RowsWith(zoomed, 100, MidGrey), AllRows(4, 11));
-    QCOMPARE(RowsWith(zoomed, 243, MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(zoomed, 100, MidGrey), AllRows(1, 14));
+    QCOMPARE(RowsWith(zoomed, 243, MidGrey), AllRows(1, 14));
     QCOMPARE(RowsWith(zoomed, 244, White), AllRows(0, InnerH - 1));
     QCOMPARE(RowsWith(zoomed, 126, LightGrey), AllRows(0, InnerH - 1));
     QCOMPARE(RowsWith(zoomed, 400, White), AllRows(0, InnerH - 1));
@@ -211,7 +213,45 @@ void TestRuler::waveformLiesUnderTheLinesWhereTheDiscIsLoud()
     const QImage marked = Render(WithWaveform(FullView()), &o);
     QCOMPARE(RowsWith(marked, Column(o.PositionX), Red), AllRows(0, InnerH - 1));
     QCOMPARE(RowsWith(marked, Column(o.StartMarkX), Teal), AllRows(12, InnerH - 1));
-    QCOMPARE(RowsWith(marked, Column(o.StartMarkX), MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(marked, Column(o.StartMarkX), MidGrey), AllRows(1, 11));
+}
+
+void TestRuler::waveformScaleIsInDecibels()
+{
+    // One column at each level: -6 dB, -20 dB, -34 dB; the noise floor (-48 dB) draws nothing.
+    RulerBackground b = FullView();
+    b.Lines.clear();
+    b.Labels.clear();
+    b.DiscLength = 600000;
+    b.Loudness = QByteArray(45000, char(0));
+    const int levels[] = {127, 25, 5, 1};
+    for (int i = 0; i < 4; ++i)
+        for (int s = 0; s < 200; ++s)
+            b.Loudness[4000 + i * 4000 + s] = char(levels[i]);
+    const QImage image = Render(b);
+    const auto column = [](int sector) { return Column(10000.0 * sector * 1000 / 75 / 600000); };
+    QCOMPARE(RowsWith(image, column(4100), MidGrey), AllRows(1, 14));
+    QCOMPARE(RowsWith(image, column(8100), MidGrey), AllRows(4, 11));
+    QCOMPARE(RowsWith(image, column(12100), MidGrey), AllRows(6, 9));
+    QCOMPARE(RowsWith(image, column(16100), White), AllRows(0, InnerH - 1));
+}
+
+void TestRuler::moreOfTheWaveformDrawsTheBackgroundAgain()
+{
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    RulerBackground b = WithWaveform(FullView());
+    b.Loudness.truncate(10000);
+    ruler.DrawBackground(b);
+    const int first = ruler.BackgroundRenderCount();
+    ruler.DrawBackground(b); // the same: the cache stands
+    QCOMPARE(ruler.BackgroundRenderCount(), first);
+    b.Loudness = LoudThenSilent(); // measured further
+    ruler.DrawBackground(b);
+    QCOMPARE(ruler.BackgroundRenderCount(), first + 1);
+    b.Loudness.clear(); // the waveform turned off
+    ruler.DrawBackground(b);
+    QCOMPARE(ruler.BackgroundRenderCount(), first + 2);
 }
 
 void TestRuler::zoomedViewMapsTheVisibleWindow()

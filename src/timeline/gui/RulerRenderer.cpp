@@ -74,18 +74,21 @@ void RulerRenderer::DrawWaveform(QPainter& painter, const RulerBackground& backg
     const int columns = int(m_area.width());
     const QList<quint8> peaks = WaveformColumns(background.Loudness, background.DiscLength,
                                                 background.Left, background.Width, columns);
-    // Each column's peak as a bar about the middle of the area, mirrored as a waveform is,
-    // in whole pixels; a quiet sound keeps at least one pixel, silence none.
+    // Each column's peak as a bar about the middle of the area, mirrored as a waveform is, in
+    // whole pixels, on a scale of decibels: the ruler is a few pixels high, and on a straight
+    // scale everything 18 dB below full would vanish, the soft start of a phrase with it. The
+    // quietest WaveformRangeDb reach the middle row; below that (a disc's noise floor) nothing.
     const double half = m_area.height() / 2.0;
     const QColor grey = ColourFromColorRef(ColourMidGrey);
     for (int c = 0; c < columns; ++c) {
         const int peak = peaks[c];
         if (peak == 0 || peak == PeakNotMeasured)
             continue;
-        const double reach = std::max(0.5, std::round(peak * half / PeakFull));
-        painter.fillRect(QRectF(m_area.left() + c, m_area.top() + std::round(half - reach), 1.0,
-                                std::round(half + reach) - std::round(half - reach)),
-                         grey);
+        const double db = 20.0 * std::log10(double(peak) / PeakFull);
+        const double reach = std::round(half * (1.0 + db / WaveformRangeDb));
+        if (reach < 1)
+            continue;
+        painter.fillRect(QRectF(m_area.left() + c, m_area.top() + std::round(half) - reach, 1.0, 2 * reach), grey);
     }
 }
 

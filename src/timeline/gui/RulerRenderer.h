@@ -14,6 +14,9 @@ namespace tw {
 struct RulerBackground;
 struct RulerOverlay;
 
+// The waveform's scale: a peak this many dB below full scale or quieter is not drawn.
+inline constexpr double WaveformRangeDb = 42.0;
+
 // A COLORREF (0x00BBGGRR) as a colour.
 QColor ColourFromColorRef(quint32 colorRef);
 

@@ -37,7 +37,7 @@ namespace {
 bool SameBackground(const RulerBackground& a, const RulerBackground& b)
 {
     return a.Left == b.Left && a.Width == b.Width && a.Lines == b.Lines && a.Labels == b.Labels
-        && a.TrackTips == b.TrackTips;
+        && a.TrackTips == b.TrackTips && a.DiscLength == b.DiscLength && a.Loudness == b.Loudness;
 }
 
 } // namespace

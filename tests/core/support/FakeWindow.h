@@ -30,6 +30,7 @@ public:
     int processEventsCalls = 0;
     QList<RulerBackground> backgrounds;
     QList<RulerOverlay> overlays;
+    QStringList rulerDraws; // "background" and "overlay" in the order they were drawn
     bool answerYes = true;
     QStringList questions; // "title|question"
     std::function<void()> onAsk; // runs while a question is up
@@ -67,8 +68,16 @@ public:
     void ApplyLayout(const WindowLayout& layout) override { layouts.append(layout); }
     void ShowWindow() override { shown = true; }
     void ProcessPendingEvents() override { ++processEventsCalls; }
-    void DrawRulerBackground(const RulerBackground& b) override { backgrounds.append(b); }
-    void DrawRulerOverlay(const RulerOverlay& o) override { overlays.append(o); }
+    void DrawRulerBackground(const RulerBackground& b) override
+    {
+        backgrounds.append(b);
+        rulerDraws.append(QStringLiteral("background"));
+    }
+    void DrawRulerOverlay(const RulerOverlay& o) override
+    {
+        overlays.append(o);
+        rulerDraws.append(QStringLiteral("overlay"));
+    }
     bool AskYesNo(const QString& title, const QString& question) override
     {
         questions.append(title + QLatin1Char('|') + question);
