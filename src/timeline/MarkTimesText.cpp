@@ -4,8 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -69,17 +67,18 @@ Result<TimeMs> ReadOneTime(const TrackTable& toc, QStringView typed)
     if (!m.capturedView(2).isEmpty() && within > 0)
         return Failure(u"%1 is before track %2 starts."_s.arg(shown).arg(track));
 
-    // The label shows a track's very end rounded to the tenth, which may lie up to half a tenth
-    // past it; that text reads as the end itself.
+    // The label shows a track's very end rounded to the tenth, up to half a tenth either side
+    // of it; that text reads as the end itself, so that the label's text sets what it shows.
     const qint64 start = toc.TrackStart(track);
     const qint64 length = qint64(toc.TrackStart(track + 1)) - start;
-    if (within > (length + 50) / 100 * 100) {
+    const qint64 endShown = (length + 50) / 100 * 100;
+    if (within > endShown) {
         const QString end = TimeTextTenths(toc, toc.TrackStart(track + 1));
         if (track == toc.TrackCount)
             return Failure(u"%1 is past the end of the disc, which ends at %2."_s.arg(shown, end));
         return Failure(u"%1 is past the end of track %2, which ends at %3."_s.arg(shown).arg(track).arg(end));
     }
-    return TimeMs(start + std::min(within, length));
+    return TimeMs(start + (within == endShown ? length : within));
 }
 
 } // namespace
@@ -106,8 +105,9 @@ Result<MarkTimes> ReadMarkTimes(const TrackTable& toc, QStringView text)
     if (!end)
         return end.Fault();
 
-    const QString startText = TimeTextTenths(toc, *start);
-    const QString endText = TimeTextTenths(toc, *end);
+    // The times as typed: the label's own text for a time may name another track.
+    const QString startText = pair.capturedView(1).trimmed().toString();
+    const QString endText = pair.capturedView(7).trimmed().toString();
     if (*end <= *start)
         return Failure(u"The end, %1, is not after the start, %2."_s.arg(endText, startText));
     if (*end - *start < MinPassageMs)
