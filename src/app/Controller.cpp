@@ -13,6 +13,7 @@
 #include "player/Seeking.h"
 #include "player/StatusPass.h"
 #include "player/Transport.h"
+#include "player/TypedMarks.h"
 #include "player/WindowPort.h"
 #include "types/RunStep.h"
 
@@ -176,6 +177,17 @@ void Controller::Handle(const UserEvent& event)
                            CaptionBoxGotFocus(m_p);
                        else
                            CaptionBoxLostFocus(m_p);
+                   },
+                   [this](const MarkTimesTyping& e) {
+                       // Opening and leaving the edit only say where the keys go; the typed
+                       // times wait for a new disc as the other marks do.
+                       switch (e.What) {
+                       case MarkTimesTyping::Step::Open: OpenMarkTimesEdit(m_p); break;
+                       case MarkTimesTyping::Step::Leave: MarkTimesEditLeft(m_p); break;
+                       case MarkTimesTyping::Step::Enter:
+                           Act("setting the typed marks", [=, this] { EnterTypedMarks(m_p, e.Text); });
+                           break;
+                       }
                    },
                    [this](const Resize&) { WindowResized(m_p); },
                    [this](const CloseRequest&) { QueryUnload(); },

@@ -14,7 +14,8 @@ namespace tw {
 
 void KeyDown(Player& p, int keyCode, int shift)
 {
-    if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, p.S.CaptionFocused))
+    const bool typing = p.S.CaptionFocused || p.S.MarkTimesEditing;
+    if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, typing))
         Run(p, *operation);
 }
 

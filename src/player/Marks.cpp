@@ -2,17 +2,15 @@
 
 #include "player/Player.h"
 #include "player/WindowPort.h"
+#include "timeline/MarkTimesText.h"
 #include "timeline/TimeText.h"
-
-using namespace Qt::StringLiterals;
 
 namespace tw {
 
 namespace {
 void ShowMarks(Player& p)
 {
-    p.Window.SetMarkLabel(TimeTextTenths(p.S.Toc, p.S.StartMark) + u" - "_s
-                          + TimeTextTenths(p.S.Toc, p.S.EndMark));
+    p.Window.SetMarkLabel(MarkTimesText(p.S.Toc, p.S.StartMark, p.S.EndMark));
 }
 } // namespace
 

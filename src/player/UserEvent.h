@@ -44,6 +44,13 @@ struct WheelTurn {
 struct CaptionBoxFocus {
     bool Focused;
 };
+// The edit of the mark times over the mark label: asked for (a double click on the label),
+// its text entered (Enter), or left without setting anything (Escape, or the focus gone).
+struct MarkTimesTyping {
+    enum class Step { Open, Enter, Leave };
+    Step What;
+    QString Text; // what the edit holds, for Enter
+};
 // The size changed, or the window came back from minimised.
 struct Resize { };
 // Sent before the window closes; the close always goes ahead.
@@ -54,7 +61,7 @@ struct Drop {
 };
 
 using UserEvent = std::variant<TransportPress, MorePress, RulerPress, SurfaceRelease, KeyPress, Chosen,
-                               WheelTurn, CaptionBoxFocus, Resize, CloseRequest, Drop>;
+                               WheelTurn, CaptionBoxFocus, MarkTimesTyping, Resize, CloseRequest, Drop>;
 
 // Takes an event apart, one handler per kind: std::visit(Each{[](const KeyPress& k) {...}, ...}, e).
 template <typename... Handlers>

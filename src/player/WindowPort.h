@@ -30,6 +30,10 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     // The mark-times label EDLTimes.
     virtual void SetMarkLabel(const QString& text) = 0;
+    // The edit over the mark label in which the user types both marks' times: opened holding
+    // the label's text, all of it selected, with the focus; closed once the typed times are set.
+    virtual void OpenMarkTimesEdit() = 0;
+    virtual void CloseMarkTimesEdit() = 0;
 
     // The caption box EDLCaption.
     virtual QString CaptionBoxText() const = 0;

@@ -67,6 +67,8 @@ struct WindowState {
     bool EDLChanged = false;
     int EDLLoadedCount = 0;
     bool CaptionFocused = false;
+    // The edit of the mark times is open: the keys the caption box types, it types too.
+    bool MarkTimesEditing = false;
 
     // The disc whose list the edit list holds; empty once that disc has gone and its list has
     // been offered for saving, so that no later prompt can write over its stored entries.

@@ -355,6 +355,7 @@ E2E_CONTROLS=(
   "SKIPNEXT strip 2805  600"
   "EJECT    strip 3315  600"
   "ENTRY1   left   900 1590"  # the edit list's first entry (the list starts 1500 twips down)
+  "MARKS    left   600 1260"  # the mark label, the edit list's top left (expanded window)
 )
 # The ruler: 60 twips in and 90 down, 270 high, its width the outer width less 220 twips; inside
 # its one-pixel border the disc runs from 5 px to 17 px short of the outer width.

@@ -10,6 +10,7 @@
 
 #include "forms/gui/ButtonStrip.h"
 #include "forms/gui/EditListView.h"
+#include "forms/gui/MarkLabel.h"
 #include "input/KeyCodes.h"
 #include "timeline/gui/RulerWidget.h"
 
@@ -83,18 +84,21 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
         return true;
 
     // Space plays and pauses, as in any player, wherever it is not the focused control's own:
-    // the caption box types it, a push button and a strip cell are pressed by it.
+    // the caption box and the edit of the mark times type it, a push button and a strip cell
+    // are pressed by it.
+    const bool typing = focused == m_controls.captionBox || focused == m_controls.markLabel->Edit();
     if (event->key() == Qt::Key_Space && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        && focused != m_controls.captionBox && !qobject_cast<QAbstractButton*>(focused)
-        && !qobject_cast<ButtonStrip*>(focused)) {
+        && !typing && !qobject_cast<QAbstractButton*>(focused) && !qobject_cast<ButtonStrip*>(focused)) {
         if (!event->isAutoRepeat())
             m_controls.buttons->PressCell(ButtonStrip::PauseCell, ShiftState(modifiers));
         return true;
     }
 
     // Enter belongs to the window's default button; QPushButton only honours that in dialogs.
+    // The edit of the mark times takes it itself: it sets the typed marks.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!enter || (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        || focused == m_controls.markLabel->Edit())
         return false;
     QPushButton* button = m_default == DefaultButton::Store ? m_controls.butStore : m_controls.butPlay;
     if (!button->isEnabled())

@@ -1,8 +1,8 @@
 #pragma once
 // The main window without a mouse: every key press reported before the focused control gets
 // it, Space for PAUSE wherever it is not the focused control's own, Enter for the window's
-// default button (Play or Store), the Tab order through the controls, and the caption box's
-// focus. It watches the whole application, so a key is seen before whichever control has the
+// default button (Play or Store) except in the edit of the mark times, the Tab order through
+// the controls, and the caption box's focus. It watches the whole application, so a key is seen before whichever control has the
 // focus.
 
 #include <QObject>

@@ -79,6 +79,7 @@ void MainWindow::ConnectControls()
     connect(m_keys, &KeyboardNavigation::Raised, this, &MainWindow::Raised);
     connect(m_binding, &EditListBinding::Raised, this, &MainWindow::Raised);
     connect(m_menuTree, &MenuTree::Raised, this, &MainWindow::Raised);
+    connect(m_ui.markLabel, &MarkLabel::Raised, this, &MainWindow::Raised);
     connect(m_ui.buttons, &ButtonStrip::Pressed, this, [this](int button, int shift, double x, double width) {
         Q_EMIT Raised(TransportPress{button, shift, x, width});
     });
@@ -103,6 +104,8 @@ HelpWindow* MainWindow::Help() const { return m_help; }
 QString MainWindow::Caption() const { return windowTitle(); }
 void MainWindow::SetCaption(const QString& text) { setWindowTitle(text); }
 void MainWindow::SetMarkLabel(const QString& text) { m_ui.markLabel->SetTextSoon(text); }
+void MainWindow::OpenMarkTimesEdit() { m_ui.markLabel->OpenEdit(); }
+void MainWindow::CloseMarkTimesEdit() { m_ui.markLabel->CloseEdit(); }
 QString MainWindow::CaptionBoxText() const { return m_ui.captionBox->text(); }
 void MainWindow::SetCaptionBoxText(const QString& text) { m_ui.captionBox->setText(text); }
 void MainWindow::FocusCaptionBox() { m_ui.captionBox->setFocus(Qt::OtherFocusReason); }

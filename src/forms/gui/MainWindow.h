@@ -41,6 +41,8 @@ public:
     QString Caption() const override;
     void SetCaption(const QString& text) override;
     void SetMarkLabel(const QString& text) override;
+    void OpenMarkTimesEdit() override;
+    void CloseMarkTimesEdit() override;
     QString CaptionBoxText() const override;
     void SetCaptionBoxText(const QString& text) override;
     void FocusCaptionBox() override;

@@ -2,22 +2,62 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "forms/gui/DesignUnits.h"
+#include "forms/gui/MarkTimesEdit.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
 MarkLabel::MarkLabel(QWidget* window)
-    : m_label(new QLabel(u"[00] 00:00.0 - [00] 00:00.0"_s, window))
+    : m_label(new QLabel(u"[00] 00:00.0 - [00] 00:00.0"_s, window)), m_edit(new MarkTimesEdit(window))
 {
     setParent(m_label);
     m_label->setObjectName(u"EDLTimes"_s);
     m_label->setGeometry(PxRect(105, 1170, 2040, 285));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setAutoFillBackground(true);
+    m_label->installEventFilter(this);
     Fit();
+
+    connect(m_edit, &MarkTimesEdit::Entered, this, [this](const QString& text) {
+        Q_EMIT Raised(MarkTimesTyping{MarkTimesTyping::Step::Enter, text});
+    });
+    connect(m_edit, &MarkTimesEdit::Left, this,
+            [this] { Q_EMIT Raised(MarkTimesTyping{MarkTimesTyping::Step::Leave, {}}); });
+}
+
+QLineEdit* MarkLabel::Edit() const
+{
+    return m_edit;
+}
+
+QString MarkLabel::Text() const
+{
+    return m_textPending ? m_nextText : m_label->text();
+}
+
+bool MarkLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Q_EMIT Raised(MarkTimesTyping{MarkTimesTyping::Step::Open, {}});
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MarkLabel::OpenEdit()
+{
+    // At the label's place and in its fitted font: the times stay where the user saw them.
+    m_edit->Open(m_label->geometry(), m_label->font(), Text());
+}
+
+void MarkLabel::CloseEdit()
+{
+    m_edit->Close();
 }
 
 void MarkLabel::SetTextSoon(const QString& text)
@@ -36,6 +76,11 @@ void MarkLabel::SetTextSoon(const QString& text)
             return;
         m_label->setText(m_nextText);
         Fit();
+        // An open edit the user has not typed in follows the marks (a nudge while it is open).
+        if (m_edit->IsOpen() && !m_edit->isModified()) {
+            m_edit->setText(m_nextText);
+            m_edit->selectAll();
+        }
     }, Qt::QueuedConnection);
 }
 

@@ -18,6 +18,7 @@ public:
     QString caption = QStringLiteral("Waiting...");
     QStringList captionWrites; // every SetCaption, in order
     QString markLabel = QStringLiteral("[00] 00:00.0 - [00] 00:00.0");
+    bool markTimesEditOpen = false;
     QString captionBox;
     bool captionBoxFocused = false;
     bool editControlsEnabled = false;
@@ -55,6 +56,8 @@ public:
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
     void SetMarkLabel(const QString& text) override { markLabel = text; }
+    void OpenMarkTimesEdit() override { markTimesEditOpen = true; }
+    void CloseMarkTimesEdit() override { markTimesEditOpen = false; }
     QString CaptionBoxText() const override { return captionBox; }
     void SetCaptionBoxText(const QString& text) override { captionBox = text; }
     void FocusCaptionBox() override { captionBoxFocused = true; }

@@ -15,6 +15,7 @@ QVariantList Values(const UserEvent& event)
                           [](const Chosen& e) { return QVariantList{e.What.Number}; },
                           [](const WheelTurn& e) { return QVariantList{e.Notches}; },
                           [](const CaptionBoxFocus& e) { return QVariantList{e.Focused}; },
+                          [](const MarkTimesTyping& e) { return QVariantList{int(e.What), e.Text}; },
                           [](const Resize&) { return QVariantList{}; },
                           [](const CloseRequest&) { return QVariantList{}; },
                           [](const Drop& e) { return QVariantList{e.Path}; },
