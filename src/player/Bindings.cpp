@@ -46,6 +46,8 @@ constexpr MenuLine PopupTable[] = {
     {LineKind::NeedsDisc, u"mnuImportLabels", u"Import Edit List\u2026", Op::ImportLabels},
     {LineKind::Separator, u"mnuSpeedLine", u"", Op::CopyToc},
     {LineKind::SpeedSteps, u"mnuSpeed", u"Speed", Op::Speed},
+    {LineKind::InLastSubmenu, u"mnuSpeedTrainer", u"Speed Trainer\u2026", Op::SpeedTrainer},
+    {LineKind::LoopChoices, u"mnuLoop", u"Loop", Op::LoopPasses},
     {LineKind::Separator, u"mnuWaveformLine", u"", Op::CopyToc},
     {LineKind::Checkable, u"mnuWaveform", u"Show &Waveform", Op::ShowWaveform},
 };
@@ -109,6 +111,9 @@ constexpr OperationRow OperationTable[] = {
     {Op::NudgeStart, true, "nudging the start mark"},
     {Op::NudgeEnd, true, "nudging the end mark"},
     {Op::ShowWaveform, false, "showing the waveform"},
+    {Op::LoopPasses, false, "choosing the loop's repeats"},
+    {Op::LoopWait, false, "choosing the wait before a repeat"},
+    {Op::SpeedTrainer, true, "the speed trainer"},
 };
 
 const OperationRow& RowOf(Op op)

@@ -61,6 +61,8 @@ enum class LineKind {
     NeedsDisc,  // enabled by the core while a disc is in
     Separator,
     SpeedSteps, // a submenu of the speed steps, one checkable line each, each running Speed(step)
+    InLastSubmenu, // a line at the end of the submenu made just before it
+    LoopChoices, // the Loop submenu: the passes (LoopPasses(n)) and the waits (LoopWait(ms))
 };
 struct MenuLine {
     LineKind Kind;

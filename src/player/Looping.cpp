@@ -4,6 +4,7 @@
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "player/Caption.h"
+#include "player/LoopPractice.h"
 #include "player/Marks.h"
 #include "player/Player.h"
 #include "player/Transport.h"
@@ -30,6 +31,7 @@ void StartLooping(Player& p)
 {
     SetEndMark(p, p.CD.Position());
     p.S.Looping = true;
+    BeginLoopCount(p);
     SeekAndPlay(p, p.S.StartMark);
     SetCaptionSuffix(p, CaptionState::Looping);
 }
@@ -43,7 +45,7 @@ void ApplyEndOfPassage(Player& p, TimeMs position)
     if (position <= p.S.EndMark && !loopAtDiscEnd)
         return;
     if (p.S.Looping)
-        SeekAndPlay(p, p.S.StartMark);
+        RepeatLoop(p);
     else if (position < p.S.Toc.DiscLength && p.S.EndMarkPlaced)
         PauseAtPlacedEnd(p);
     else if (position < p.S.Toc.DiscLength)
@@ -59,6 +61,7 @@ void PlaySelectedEntry(Player& p)
     SetStartMark(p, TimeFromText(p.S.Toc, EntryStartText(s)));
     SetEndMark(p, TimeFromText(p.S.Toc, EntryEndText(s)));
     p.S.Looping = EntryIsLooped(s);
+    BeginLoopCount(p);
     SetCaptionSuffix(p, p.S.Looping ? CaptionState::Looping : CaptionState::Plain);
     SeekAndPlay(p, p.S.StartMark);
 }

@@ -6,6 +6,7 @@
 #include "player/Keys.h"
 #include "player/LabelFiles.h"
 #include "player/Nudging.h"
+#include "player/LoopPractice.h"
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Popup.h"
@@ -64,6 +65,9 @@ void Run(Player& p, Operation operation)
     case Op::NudgeStart: NudgeStartMark(p, n); break;
     case Op::NudgeEnd: NudgeEndMark(p, n); break;
     case Op::ShowWaveform: ToggleWaveform(p); break;
+    case Op::LoopPasses: SetLoopPasses(p, n); break;
+    case Op::LoopWait: SetLoopWait(p, n); break;
+    case Op::SpeedTrainer: AskForSpeedLadder(p); break;
     }
 }
 

@@ -29,6 +29,9 @@ enum class Op {
     NudgeStart, NudgeEnd,
     // The popup menu's waveform line: the disc's loudness behind the ruler, on or off.
     ShowWaveform,
+    // The Loop submenu: Number passes before a loop pauses (0: forever), Number ms of silence
+    // before each repeat; the Speed submenu's tempo ladder.
+    LoopPasses, LoopWait, SpeedTrainer,
 };
 
 // An operation with its number, for those that take one (a track, a key, ms, percent, steps).

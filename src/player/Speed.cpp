@@ -1,6 +1,7 @@
 #include "player/Speed.h"
 
 #include "device/CdDevice.h"
+#include "player/LoopPractice.h"
 #include "player/Player.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ QString SpeedCaptionSuffix(int percent)
 
 bool ChangeSpeed(Player& p, int percent)
 {
+    EndSpeedLadder(p);
     percent = std::clamp(percent, int(CdDevice::SpeedMin), int(CdDevice::SpeedMax));
     if (percent == p.CD.Speed())
         return true;

@@ -1,4 +1,5 @@
 #include "player/StatusPass.h"
+#include "player/LoopPractice.h"
 #include "player/Waveform.h"
 
 #include "device/CdDevice.h"
@@ -58,6 +59,7 @@ void StatusPass(Player& p)
     // The steps that reach the device are the ones that can fail; each failure abandons its
     // own step only, and the pass goes on.
     RunStep("playing the typed track", [&] { CountDownTypedTrack(p); });
+    RunStep("waiting to repeat the loop", [&] { CountDownLoopWait(p); });
 
     // The steps that need the position are skipped when it cannot be read: they would show
     // and act on a position the device never reported.

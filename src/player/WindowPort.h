@@ -9,6 +9,10 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
+#include "player/LoopPractice.h"
+
 namespace tw {
 
 struct RulerBackground;
@@ -81,6 +85,10 @@ public:
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
     // The popup menu's Speed submenu: the step checked (none when percent is not a step).
     virtual void SetSpeedChecked(int percent) = 0;
+    // The Loop submenu's marks: the passes chosen (0: forever) and the wait in ms.
+    virtual void SetLoopChecked(int passes, int waitMs) = 0;
+    // "Speed Trainer…": the ladder the user set, starting from suggested; none when cancelled.
+    virtual std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) = 0;
 };
 
 } // namespace tw

@@ -2,6 +2,7 @@
 // The state of the main window: one instance, shared by all of the player's operations.
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
+#include "player/LoopPractice.h"
 #include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace tw {
 
@@ -41,6 +43,15 @@ struct WindowState {
     double RulerScaleWidth = 10000;
 
     bool Looping = false;
+    // How a loop repeats (player/LoopPractice.h): passes before it pauses (0: forever), the
+    // silence before each repeat, the passes done in this loop, the status passes left of a
+    // wait, and the tempo ladder with the passes done at its current speed.
+    int LoopPasses = 0;
+    int LoopWaitMs = 0;
+    int LoopPassesDone = 0;
+    int LoopWaitPassesLeft = 0;
+    std::optional<SpeedLadder> Ladder;
+    int LadderPassesAtSpeed = 0;
     QString CaptionSuffix; // written by SetCaptionSuffix (player/Caption.h) only
 
     int TrackEntryCountdown = 0; // status passes left before a typed single digit plays

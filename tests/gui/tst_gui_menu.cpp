@@ -27,6 +27,7 @@ private Q_SLOTS:
     void checkMarkBelongsToTheCore();
     void speedStepsComeLastAndOneIsChecked();
     void waveformLineComesLastAfterASeparator();
+    void loopSubmenuFollowsSpeed();
     void popupIsChosenFromWithTheKeyboard();
 };
 
@@ -35,7 +36,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 11); // the four of the design, then the label files, Speed, the waveform
+    QCOMPARE(lines.size(), 12); // the four of the design, the label files, Speed, Loop, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -56,7 +57,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.size(), 12);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -86,10 +87,15 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
     QVERIFY(speed);
     QStringList texts;
     for (QAction* step : speed->actions())
-        texts << step->text();
+        texts << (step->isSeparator() ? u"-"_s : step->text());
     QCOMPARE(texts, (QStringList{u"50%"_s, u"60%"_s, u"70%"_s, u"75%"_s, u"80%"_s, u"85%"_s, u"90%"_s,
                                  u"95%"_s, u"100% (normal)"_s, u"105%"_s, u"110%"_s, u"120%"_s,
-                                 u"125%"_s, u"150%"_s, u"200%"_s}));
+                                 u"125%"_s, u"150%"_s, u"200%"_s, u"-"_s, u"Speed Trainer\u2026"_s}));
+    // The trainer is no step: it only asks for a ladder.
+    EventSpy trainer(&w, Op::SpeedTrainer);
+    QVERIFY(!speed->actions().last()->isCheckable());
+    speed->actions().last()->trigger();
+    QCOMPARE(trainer.size(), 1);
 
     auto checked = [&] {
         QStringList on;
@@ -113,12 +119,48 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
     QCOMPARE(chosen[0][0].toInt(), 75);
 }
 
+void TestMenu::loopSubmenuFollowsSpeed()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QCOMPARE(lines[9]->text(), u"Loop"_s);
+    QMenu* loop = lines[9]->menu();
+    QVERIFY(loop);
+    QStringList texts;
+    for (QAction* line : loop->actions())
+        texts << (line->isSeparator() ? u"-"_s : line->text());
+    QCOMPARE(texts, (QStringList{u"Repeat Forever"_s, u"Pause After 3 Repeats"_s, u"Pause After 5 Repeats"_s,
+                                 u"Pause After 10 Repeats"_s, u"-"_s, u"No Wait"_s,
+                                 u"Wait 1 s Before Each Repeat"_s, u"Wait 2 s Before Each Repeat"_s,
+                                 u"Wait 4 s Before Each Repeat"_s}));
+    auto checked = [&] {
+        QStringList on;
+        for (QAction* line : loop->actions())
+            if (line->isChecked())
+                on << line->text();
+        return on;
+    };
+    // Forever, with no wait, until the core says otherwise; one mark in each half.
+    QCOMPARE(checked(), (QStringList{u"Repeat Forever"_s, u"No Wait"_s}));
+    w.SetLoopChecked(5, 2000);
+    QCOMPARE(checked(), (QStringList{u"Pause After 5 Repeats"_s, u"Wait 2 s Before Each Repeat"_s}));
+
+    EventSpy passes(&w, Op::LoopPasses);
+    EventSpy waits(&w, Op::LoopWait);
+    loop->actions()[3]->trigger();
+    loop->actions()[8]->trigger();
+    QCOMPARE(passes.size(), 1);
+    QCOMPARE(passes[0][0].toInt(), 10);
+    QCOMPARE(waits.size(), 1);
+    QCOMPARE(waits[0][0].toInt(), 4000);
+}
+
 void TestMenu::waveformLineComesLastAfterASeparator()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[9]->isSeparator());
-    QAction* waveform = lines[10];
+    QVERIFY(lines[10]->isSeparator());
+    QAction* waveform = lines[11];
     QCOMPARE(waveform->text(), u"Show &Waveform"_s);
     QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
     QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());

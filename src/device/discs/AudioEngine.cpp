@@ -38,6 +38,11 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
     m_reader->Restart(m_disc, m_position, m_speed);
 }
 
+void AudioEngine::SetLoudnessTap(std::shared_ptr<LoudnessTap> tap)
+{
+    m_reader->SetTap(std::move(tap));
+}
+
 void AudioEngine::ReleaseOutput()
 {
     StopOutput();

@@ -17,6 +17,7 @@
 
 namespace tw {
 
+class LoudnessTap;
 class ReadAhead;
 
 class AudioEngine : public QObject {
@@ -66,6 +67,8 @@ public:
     bool Poll();
 
     void SetPlayedTap(PlayedTap tap) { m_feed.SetPlayedTap(std::move(tap)); }
+    // What the reader shows the disc's samples to as it reads them (nullptr: nothing).
+    void SetLoudnessTap(std::shared_ptr<LoudnessTap> tap);
 
 private:
     void StartOutput();

@@ -197,8 +197,9 @@ private:
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
 // Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
 // without its CD_TEXT blocks) with those names made absolute, once, while opening. The copy is
-// made byte for byte: only the names change.
-std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, const QByteArray& layout)
+// made byte for byte: only the names change. files receives every file named, made absolute.
+std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, const QByteArray& layout,
+                                                     QStringList& files)
 {
     const QDir base = QFileInfo(tocPath).absoluteDir();
     static const QRegularExpression fileLine(
@@ -211,9 +212,11 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
         if (!m.hasMatch())
             continue;
         const QString name = QFile::decodeName(m.captured(2).toLatin1());
+        const QString absolute = QDir::cleanPath(base.absoluteFilePath(name));
+        if (!files.contains(absolute))
+            files.append(absolute);
         if (QDir::isAbsolutePath(name))
             continue;
-        const QString absolute = QDir::cleanPath(base.absoluteFilePath(name));
         if (absolute.contains(u'"') || absolute.contains(u'\\'))
             return nullptr;
         line = m.captured(1).toLatin1() + '"' + QFile::encodeName(absolute) + '"'
@@ -236,13 +239,14 @@ OpenedDisc OpenCdioDisc(const QString& path)
     const bool drive = cdio_is_device(name.constData(), DRIVER_DEVICE);
     std::unique_ptr<QTemporaryFile> toc;
     std::optional<TocText> tocText;
+    QStringList files = {QFileInfo(path).absoluteFilePath()};
     if (!drive && QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
         const Result<QByteArray> read = ReadRegularFile(path, MaxSheetBytes);
         if (!read)
             return read.Fault().About(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         QByteArray layout;
         tocText = ReadTocText(*read, &layout);
-        toc = TocWithAbsoluteFiles(path, layout);
+        toc = TocWithAbsoluteFiles(path, layout, files);
         if (!toc)
             return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());
@@ -260,6 +264,7 @@ OpenedDisc OpenCdioDisc(const QString& path)
         DiscMetadata meta = disc->Metadata();
         meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
         disc->SetMetadata(std::move(meta));
+        disc->SetFiles(std::move(files));
     }
     return std::unique_ptr<DiscSource>(std::move(disc));
 }

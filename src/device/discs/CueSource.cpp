@@ -115,6 +115,7 @@ OpenedDisc OpenCueDisc(const QString& cuePath)
     // FILE names are relative to the sheet's folder; they are only ever opened for reading.
     const QDir base = QFileInfo(cuePath).absoluteDir();
     std::vector<std::unique_ptr<AudioFile>> files;
+    QStringList paths = {QFileInfo(cuePath).absoluteFilePath()};
     QList<DiscFrame> lengths;
     for (const CueFile& f : sheet.Files) {
         const QString named = u"%1: FILE \"%2\""_s.arg(Shown(cuePath), f.Name);
@@ -126,6 +127,7 @@ OpenedDisc OpenCueDisc(const QString& cuePath)
             return Failure(named + u' ' + file.Why());
         lengths.append((*file)->Frames());
         files.push_back(file.Take());
+        paths.append(*path);
     }
     Result<CuePlan> plan = PlanCueDisc(sheet, lengths);
     if (!plan)
@@ -137,6 +139,7 @@ OpenedDisc OpenCueDisc(const QString& cuePath)
     DiscMetadata meta = SheetMetadata(utf8, sheet, files, base.absolutePath());
     auto disc = std::make_unique<FileDisc>(std::move(files), plan.Take());
     disc->SetMetadata(std::move(meta));
+    disc->SetFiles(std::move(paths));
     return std::unique_ptr<DiscSource>(std::move(disc));
 }
 

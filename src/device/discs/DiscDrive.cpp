@@ -25,7 +25,10 @@ DiscDrive::DiscDrive(AudioEngine::OutputChoice output, DriveAccess access, QObje
 {
 }
 
-DiscDrive::~DiscDrive() = default;
+DiscDrive::~DiscDrive()
+{
+    m_meter.StopWholeDisc();
+}
 
 DriveWorker& DiscDrive::Worker()
 {
@@ -100,6 +103,7 @@ void DiscDrive::TakeOut()
     NoteWhereTheDiscLeft();
     m_engine->SetDisc(nullptr, 0);
     m_bay.Remove();
+    MeterDisc();
     m_bay.SetDoorOpen(false);
     m_bay.SetReason({});
     m_incoming.Drop();
@@ -111,7 +115,28 @@ void DiscDrive::Install(std::shared_ptr<DiscSource> disc)
 {
     m_bay.Put(std::move(disc));
     m_paused = false;
+    MeterDisc(); // before the reader starts on the disc, so that it feeds the meter from the first read
     m_engine->SetDisc(m_bay.Disc(), FirstTrackStart());
+}
+
+void DiscDrive::MeterDisc()
+{
+    m_meter.SetDisc(m_bay.Disc().get(), m_discPath, m_drivePath);
+    m_engine->SetLoudnessTap(m_meter.Tap());
+}
+
+void DiscDrive::SetLoudnessWanted(bool wanted)
+{
+    m_meter.SetWanted(wanted);
+    m_engine->SetLoudnessTap(m_meter.Tap());
+}
+
+bool DiscDrive::MeasureWholeDisc()
+{
+    // The drive's head serves play first: the whole disc is read only while it stands.
+    if (!m_drivePath || !DiscIn() || m_engine->Playing())
+        return false;
+    return m_meter.MeasureWholeDisc(Worker(), m_access.ReadDisc);
 }
 
 void DiscDrive::ReadInBackground(const QString& path, int gapMs, bool quiet)
@@ -140,6 +165,7 @@ void DiscDrive::Settle()
         ReadInBackground(m_discPath, 0, true);
     if (m_engine->Poll())
         m_paused = false;
+    m_meter.Settle(m_drivePath ? &Worker() : nullptr);
 }
 
 void DiscDrive::Execute(DeviceCommand command)
@@ -173,6 +199,7 @@ void DiscDrive::Execute(DeviceCommand command)
         m_paused = false;
         break;
     case DeviceCommand::Play:
+        m_meter.StopWholeDisc();
         if (m_engine->Play())
             m_paused = false;
         break;
@@ -204,6 +231,7 @@ void DiscDrive::Eject()
 {
     if (m_drivePath) {
         const bool opens = !m_bay.DoorOpen();
+        m_meter.StopWholeDisc(); // the tray's job is not to wait behind it
         m_tray.Move(opens, m_discPath, m_access, Worker());
         TrayMoved(opens);
         return;
@@ -228,6 +256,7 @@ void DiscDrive::TrayMoved(bool opened)
     if (opened) {
         m_engine->SetDisc(nullptr, 0);
         m_bay.Remove();
+        MeterDisc();
         m_incoming.Drop();
     } else {
         // Whatever disc is in the tray now; it is read after the tray has closed.

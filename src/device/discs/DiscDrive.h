@@ -15,6 +15,7 @@
 #include "device/discs/DriveAccess.h"
 #include "device/discs/DriveTray.h"
 #include "device/discs/IncomingDisc.h"
+#include "device/discs/LoudnessMeter.h"
 
 namespace tw {
 
@@ -29,8 +30,8 @@ public:
     explicit DiscDrive(AudioEngine::OutputChoice output = AudioEngine::OutputChoice::DefaultDevice,
                        QObject* parent = nullptr);
     DiscDrive(AudioEngine::OutputChoice output, DriveAccess access, QObject* parent = nullptr);
-    // Waits for the worker's current job (a disc being read, a tray moving); jobs not yet begun
-    // are dropped.
+    // Waits for the worker's current job (a disc being read, a tray moving; a read of the whole
+    // disc for its loudness is stopped first); jobs not yet begun are dropped.
     ~DiscDrive() override;
 
     // Puts the disc at path in at once (start-up). False with NoDiscReason (also written to
@@ -40,8 +41,10 @@ public:
     // Puts a disc in at once.
     void InsertDisc(std::unique_ptr<DiscSource> disc);
 
-    // For tests and measurements: what the output takes from the decoded stream.
+    // For tests and measurements: what the output takes from the decoded stream, and the
+    // meter of the disc's loudness.
     AudioEngine& Engine() { return *m_engine; }
+    LoudnessMeter& Meter() { return m_meter; }
 
     // CdDevice. What happens in the background (a disc read, the end of the disc) is taken in
     // on each status event and before each command; the getters report the drive as it was
@@ -68,6 +71,11 @@ public:
     int Speed() const override { return m_engine->Speed(); }
     bool SetVolume(double volume) override;
     double Volume() const override { return m_engine->Volume().value_or(1.0); }
+    // An image is measured by the meter's own thread, a drive as it plays and, on request,
+    // by a read of the whole disc while it stands (see LoudnessMeter).
+    void SetLoudnessWanted(bool wanted) override;
+    DiscLoudness Loudness() const override { return m_meter.Loudness(); }
+    bool MeasureWholeDisc() override;
 
 protected:
     void Execute(DeviceCommand command) override;
@@ -84,6 +92,8 @@ private:
     void TrayMoved(bool opened);
     void MoveToTrack(DiscFrame start);
     DriveWorker& Worker();
+    // Tells the meter of the disc now in (or of none) and shows the reader what to feed.
+    void MeterDisc();
 
     DriveAccess m_access;
     std::unique_ptr<AudioEngine> m_engine;
@@ -96,6 +106,9 @@ private:
     int m_track = 1;
     IncomingDisc m_incoming;
     DriveTray m_tray;
+    // The reader holds a tap into the meter's peaks (shared, not borrowed), and a whole-disc
+    // read on the worker shares what it needs with the meter too.
+    LoudnessMeter m_meter;
     // Last, so that it is joined first: its jobs share nothing with the drive but their results.
     std::unique_ptr<DriveWorker> m_worker;
 };

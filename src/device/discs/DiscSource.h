@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "types/DiscMetadata.h"
@@ -47,6 +48,10 @@ public:
     // What the disc says of its tracks; set by the back end before the source is handed out.
     const DiscMetadata& Metadata() const { return m_metadata; }
     void SetMetadata(DiscMetadata metadata) { m_metadata = std::move(metadata); }
+    // The files the disc is made of (the sheet or table first, then the audio it names), for
+    // telling later whether the image is still the one measured; empty for a drive.
+    const QStringList& Files() const { return m_files; }
+    void SetFiles(QStringList files) { m_files = std::move(files); }
 
     // Fills out with up to frames interleaved stereo 16-bit samples (host byte order) from the
     // absolute frame at onwards. Returns the frames written (0 at or past the end), or -1 when
@@ -61,6 +66,7 @@ public:
 protected:
     DiscLayout m_layout;
     DiscMetadata m_metadata;
+    QStringList m_files;
 };
 
 // The cover image in folder: cover, folder or front, .jpg, .jpeg or .png, in any letter case

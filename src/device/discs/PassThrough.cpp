@@ -21,14 +21,16 @@ bool PassThrough::CanStep(Ring& ring)
 void PassThrough::Step(Ring& ring, std::unique_lock<std::mutex>& lock)
 {
     std::shared_ptr<DiscSource> disc = ring.Disc;
+    std::shared_ptr<LoudnessTap> tap = ring.Tap;
     const quint64 generation = ring.Generation;
     const DiscFrame at = ring.Next;
     const qint64 want = Needed(ring);
     lock.unlock();
-    const qint64 got = m_reads.Read(*disc, at, want);
+    const qint64 got = m_reads.Read(*disc, at, want, tap.get());
     // The disc is let go outside the lock: its last owner may be this thread, and closing its
     // files may take a while.
     disc.reset();
+    tap.reset();
     lock.lock();
     if (generation != ring.Generation)
         return;

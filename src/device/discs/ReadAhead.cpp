@@ -26,6 +26,7 @@ ReadAhead::~ReadAhead()
     std::unique_lock lock(m_ring->Mutex);
     m_ring->Quit = true;
     m_ring->Disc.reset();
+    m_ring->Tap.reset();
     m_ring->WakeFd = -1;
     m_ring->Wake.notify_all();
     if (!m_ring->Wake.wait_for(lock, std::chrono::milliseconds(ReaderExitWaitMs), [this] { return m_ring->Exited; }))
@@ -90,6 +91,12 @@ qint64 ReadAhead::HeadIndex() const
 {
     std::lock_guard lock(m_ring->Mutex);
     return m_ring->Head;
+}
+
+void ReadAhead::SetTap(std::shared_ptr<LoudnessTap> tap)
+{
+    std::lock_guard lock(m_ring->Mutex);
+    m_ring->Tap = std::move(tap);
 }
 
 bool ReadAhead::Exhausted() const

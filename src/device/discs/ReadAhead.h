@@ -17,6 +17,7 @@
 
 namespace tw {
 
+class LoudnessTap;
 struct Ring;
 
 class ReadAhead {
@@ -37,6 +38,8 @@ public:
     bool StandsAt(DiscFrame at, int speed) const;
     // The output frame at the head of the ring.
     qint64 HeadIndex() const;
+    // What the reader shows each stretch it reads from the disc to (nullptr: nothing).
+    void SetTap(std::shared_ptr<LoudnessTap> tap);
     // Everything up to the end of the disc has been taken.
     bool Exhausted() const;
     // The output's event counter, written when a take came up short and samples came since.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/discs/DiscSource.h"
+#include "device/discs/LoudnessTap.h"
 
 namespace tw {
 
@@ -24,6 +25,7 @@ struct Ring {
     std::condition_variable Wake; // the reader's work, and its exit
     std::vector<qint16> Samples = std::vector<qint16>(size_t(RingFrames * CdChannels));
     std::shared_ptr<DiscSource> Disc;
+    std::shared_ptr<LoudnessTap> Tap; // sees the disc's samples as they are read, while set
     DiscFrame End = 0;
     DiscFrame Origin = 0; // the disc frame output frame Base carries
     int Speed = 100;

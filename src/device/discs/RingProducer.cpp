@@ -8,9 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-qint64 ChunkReader::Read(DiscSource& disc, DiscFrame at, qint64 want)
+qint64 ChunkReader::Read(DiscSource& disc, DiscFrame at, qint64 want, LoudnessTap* tap)
 {
     qint64 got = disc.Read(at, m_chunk.data(), want);
+    if (got > 0 && tap)
+        tap->Heard(at, m_chunk.data(), got);
     if (got <= 0) {
         if (m_warnedFor != &disc) {
             const QString why = disc.ReadError();

@@ -28,8 +28,9 @@ public:
 class ChunkReader {
 public:
     // Reads up to want frames (at most ChunkFrames) at at into Chunk(); an unreadable stretch
-    // is silence (play goes on past it), told once per disc.
-    qint64 Read(DiscSource& disc, DiscFrame at, qint64 want);
+    // is silence (play goes on past it), told once per disc. tap, when given, sees what was
+    // read from the disc (not the silence put in for what could not be).
+    qint64 Read(DiscSource& disc, DiscFrame at, qint64 want, LoudnessTap* tap = nullptr);
     qint16* Chunk() { return m_chunk.data(); }
 
 private:

@@ -34,6 +34,7 @@ OpenedDisc OpenAudioFileDisc(const QString& path)
     files.push_back(std::move(file));
     auto disc = std::make_unique<FileDisc>(std::move(files), std::move(plan));
     disc->SetMetadata(std::move(meta));
+    disc->SetFiles({QFileInfo(path).absoluteFilePath()});
     return std::unique_ptr<DiscSource>(std::move(disc));
 }
 

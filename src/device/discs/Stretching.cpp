@@ -31,6 +31,7 @@ void Stretching::Step(Ring& ring, std::unique_lock<std::mutex>& lock)
         return;
     }
     std::shared_ptr<DiscSource> disc = ring.Disc;
+    std::shared_ptr<LoudnessTap> tap = ring.Tap;
     const quint64 generation = ring.Generation;
     const DiscFrame at = ring.Next;
     const qint64 want = std::min(ChunkFrames, ring.End - ring.Next);
@@ -43,7 +44,7 @@ void Stretching::Step(Ring& ring, std::unique_lock<std::mutex>& lock)
             got = std::min(want, first - at);
             std::fill_n(m_reads.Chunk(), 2 * got, qint16(0));
         } else {
-            got = m_reads.Read(*disc, at, want);
+            got = m_reads.Read(*disc, at, want, tap.get());
         }
         m_stretcher.Put(m_reads.Chunk(), got);
     }
@@ -51,6 +52,7 @@ void Stretching::Step(Ring& ring, std::unique_lock<std::mutex>& lock)
         m_stretcher.Finish();
     m_stretcher.Take(m_pending);
     disc.reset();
+    tap.reset();
     lock.lock();
     if (generation != ring.Generation)
         return; // set up again on the next turn

@@ -20,6 +20,7 @@
 #include "forms/gui/KeyboardNavigation.h"
 #include "forms/gui/MarkLabel.h"
 #include "forms/gui/MenuTree.h"
+#include "forms/gui/SpeedTrainerDialog.h"
 #include "forms/gui/StripWheel.h"
 #include "forms/gui/WindowGeometry.h"
 #include "forms/gui/WindowSurface.h"
@@ -122,6 +123,11 @@ void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_ui.ruler->Dra
 void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
 void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetDiscLinesEnabled(enabled); }
 void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
+void MainWindow::SetLoopChecked(int passes, int waitMs) { m_menuTree->SetLoopChecked(passes, waitMs); }
+std::optional<SpeedLadder> MainWindow::AskSpeedLadder(const SpeedLadder& suggested)
+{
+    return tw::AskSpeedLadder(this, suggested);
+}
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
 void MainWindow::SetWaveformChecked(bool checked) { m_menuTree->SetChecked(Op::ShowWaveform, checked); }

@@ -64,6 +64,8 @@ public:
     QString AskFileToOpen(const QString& title) override;
     void ShowMessage(const QString& title, const QString& text) override;
     void SetSpeedChecked(int percent) override;
+    void SetLoopChecked(int passes, int waitMs) override;
+    std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;

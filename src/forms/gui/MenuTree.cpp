@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QSignalBlocker>
 
+#include "player/LoopPractice.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -29,6 +31,17 @@ void MenuTree::AddLine(const MenuLine& line, std::span<const int> speedSteps)
     case LineKind::SpeedSteps:
         AddSpeedSteps(line, speedSteps);
         return;
+    case LineKind::LoopChoices:
+        AddLoopChoices(line);
+        return;
+    case LineKind::InLastSubmenu: {
+        QMenu* submenu = m_lastSubmenu ? m_lastSubmenu : m_menu;
+        submenu->addSeparator();
+        QAction* action = submenu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
+        return;
+    }
     case LineKind::Item:
     case LineKind::NeedsDisc: {
         QAction* action = m_menu->addAction(text);
@@ -59,6 +72,7 @@ void MenuTree::AddSpeedSteps(const MenuLine& line, std::span<const int> speedSte
 {
     QMenu* submenu = m_menu->addMenu(QString::fromUtf16(line.Text));
     submenu->setObjectName(QString::fromUtf16(line.ObjectName));
+    m_lastSubmenu = submenu;
     auto* group = new QActionGroup(this);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const int percent : speedSteps) {
@@ -72,6 +86,48 @@ void MenuTree::AddSpeedSteps(const MenuLine& line, std::span<const int> speedSte
         const Operation operation{line.Operation, percent};
         connect(step, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
     }
+}
+
+QAction* MenuTree::AddChoice(QMenu* submenu, QActionGroup* group, const QString& text, Op operation, int value)
+{
+    QAction* choice = submenu->addAction(text);
+    choice->setCheckable(true);
+    choice->setData(value);
+    group->addAction(choice);
+    const Operation chosen{operation, value};
+    connect(choice, &QAction::triggered, this, [this, chosen] { Q_EMIT Raised(Chosen{chosen}); });
+    return choice;
+}
+
+void MenuTree::AddLoopChoices(const MenuLine& line)
+{
+    QMenu* submenu = m_menu->addMenu(QString::fromUtf16(line.Text));
+    submenu->setObjectName(QString::fromUtf16(line.ObjectName));
+    m_lastSubmenu = submenu;
+    auto* passes = new QActionGroup(this);
+    for (const int n : LoopPassChoices()) {
+        const QString text = n == 0 ? u"Repeat Forever"_s : u"Pause After %1 Repeats"_s.arg(n);
+        QAction* choice = AddChoice(submenu, passes, text, Op::LoopPasses, n);
+        choice->setObjectName(submenu->objectName() + u"Passes"_s + QString::number(n));
+        m_loopPasses.append(choice);
+    }
+    submenu->addSeparator();
+    auto* waits = new QActionGroup(this);
+    for (const int ms : LoopWaitChoices()) {
+        const QString text = ms == 0 ? u"No Wait"_s : u"Wait %1 s Before Each Repeat"_s.arg(ms / 1000);
+        QAction* choice = AddChoice(submenu, waits, text, Op::LoopWait, ms);
+        choice->setObjectName(submenu->objectName() + u"Wait"_s + QString::number(ms));
+        m_loopWaits.append(choice);
+    }
+    SetLoopChecked(0, 0);
+}
+
+void MenuTree::SetLoopChecked(int passes, int waitMs)
+{
+    for (QAction* choice : std::as_const(m_loopPasses))
+        choice->setChecked(choice->data().toInt() == passes);
+    for (QAction* choice : std::as_const(m_loopWaits))
+        choice->setChecked(choice->data().toInt() == waitMs);
 }
 
 void MenuTree::PopUp(QPoint screenPx)

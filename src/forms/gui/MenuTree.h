@@ -6,6 +6,8 @@
 
 #include <QMenu>
 
+class QActionGroup;
+
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,6 +33,8 @@ public:
     // The lines that need a disc.
     void SetDiscLinesEnabled(bool enabled);
     void SetSpeedChecked(int percent);
+    // The Loop submenu's marks: the passes (0: forever) and the wait in ms.
+    void SetLoopChecked(int passes, int waitMs);
 
 Q_SIGNALS:
     void Raised(const tw::UserEvent& event);
@@ -39,12 +43,18 @@ private:
     // speedSteps: for a line of the speed steps.
     void AddLine(const MenuLine& line, std::span<const int> speedSteps);
     void AddSpeedSteps(const MenuLine& line, std::span<const int> speedSteps);
+    void AddLoopChoices(const MenuLine& line);
+    // A checkable line of an exclusive group in submenu, raising operation with value.
+    QAction* AddChoice(QMenu* submenu, QActionGroup* group, const QString& text, Op operation, int value);
     QAction* CheckableLine(Op op) const;
 
     QMenu* m_menu;
     std::vector<std::pair<Op, QAction*>> m_checkable;
     QList<QAction*> m_needDisc;
     QList<QAction*> m_steps;
+    QMenu* m_lastSubmenu = nullptr;
+    QList<QAction*> m_loopPasses;
+    QList<QAction*> m_loopWaits;
 };
 
 } // namespace tw

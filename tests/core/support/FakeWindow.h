@@ -47,6 +47,9 @@ public:
     QStringList fileDialogs; // "save|title|suggested" or "open|title"
     QStringList messages;    // "title|text"
     int speedChecked = 0;    // what the popup's Speed submenu was last told to check
+    std::pair<int, int> loopChecked{-1, -1}; // the Loop submenu's passes and wait, as last told
+    std::optional<SpeedLadder> ladderAnswer; // what Speed Trainer answers (none: cancelled)
+    SpeedLadder ladderSuggested;
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -101,6 +104,12 @@ public:
         messages.append(title + QLatin1Char('|') + text);
     }
     void SetSpeedChecked(int percent) override { speedChecked = percent; }
+    void SetLoopChecked(int passes, int waitMs) override { loopChecked = {passes, waitMs}; }
+    std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) override
+    {
+        ladderSuggested = suggested;
+        return ladderAnswer;
+    }
 };
 
 } // namespace tw
