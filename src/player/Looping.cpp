@@ -22,6 +22,7 @@ void LoopPassage(Player& p, TimeMs start, TimeMs end)
     SetStartMark(p, start);
     SetEndMark(p, end);
     p.S.Looping = true;
+    BeginLoopCount(p);
     SeekAndPlay(p, p.S.StartMark);
     SetCaptionSuffix(p, CaptionState::Looping);
 }

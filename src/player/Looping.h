@@ -18,7 +18,8 @@ void LoopTrack(Player& p);
 // Loops the whole disc: the marks at the start of track 1 and at the disc's end.
 void LoopDisc(Player& p);
 // Ends the loop and plays on: the marks stay, so the passage then ends at the end mark as one
-// that is not looped does. Nothing while no loop runs.
+// that is not looped does (in the wait before a repeat it has ended: it stays paused there).
+// Nothing while no loop runs.
 void EndLoop(Player& p);
 // Plays the selected entry of the edit list (butPlay, a double click, Enter, a hot key).
 void PlaySelectedEntry(Player& p);

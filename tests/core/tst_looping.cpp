@@ -4,6 +4,7 @@
 
 #include "PlayerFixture.h"
 
+#include "player/LoopPractice.h"
 #include "player/Looping.h"
 #include "player/Operation.h"
 #include "player/Transport.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void loopGoesRound_data();
     void loopGoesRound();
     void endedLoopPausesAtTheEndMark();
+    void passesAreCountedFromTheDesktopsLoop();
+    void endedInTheWaitStaysPaused();
 };
 
 void TestLooping::loopOperations_data()
@@ -174,6 +177,48 @@ void TestLooping::endedLoopPausesAtTheEndMark()
     QCOMPARE(f.device.Log, QStringList());
     QCOMPARE(f.device.Mode(), int(ModeStopped));
     QCOMPARE(f.device.Position(), 600000);
+}
+
+void TestLooping::passesAreCountedFromTheDesktopsLoop()
+{
+    // With three passes set, a loop begun from the desktop plays three, whatever an earlier loop
+    // had counted, and then pauses at the passage's end.
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetLoopPasses(*f.player, 3);
+    Begin(f, From::LoopingInTrackOne);
+    f.device.JumpPositionTo(101900);
+    f.Pass(2); // LOOP's first pass ends
+    Run(*f.player, Operation{Op::LoopTrack});
+    for (int pass = 1; pass <= 2; ++pass) {
+        f.device.JumpPositionTo(184900);
+        f.Pass();
+        QVERIFY2(f.device.Mode() == ModePlaying, qPrintable(u"after pass %1"_s.arg(pass)));
+        QCOMPARE(f.device.Position(), 2000);
+    }
+    f.device.JumpPositionTo(184900);
+    f.Pass();
+    QCOMPARE(f.device.Mode(), int(ModePaused));
+    QVERIFY(!f.player->S.Looping);
+}
+
+void TestLooping::endedInTheWaitStaysPaused()
+{
+    // Between passes the drive waits, paused, at the end of the pass: no loop ends it there.
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    SetLoopWait(*f.player, 1000);
+    Begin(f, From::PlayingTrackTwo);
+    Run(*f.player, Operation{Op::LoopTrack});
+    f.device.JumpPositionTo(412400);
+    f.Pass();
+    QCOMPARE(f.device.Mode(), int(ModePaused)); // the wait has begun
+    f.device.Log.clear();
+    Run(*f.player, Operation{Op::EndLoop});
+    f.Pass(10);
+    QCOMPARE(f.device.Log.filter(u"Play"_s), QStringList());
+    QCOMPARE(f.device.Mode(), int(ModePaused));
+    QVERIFY2(f.window.caption.endsWith(u" - Paused"_s), qPrintable(f.window.caption));
 }
 
 QTEST_GUILESS_MAIN(TestLooping)
