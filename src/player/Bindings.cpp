@@ -63,6 +63,9 @@ constexpr RequestBinding RequestTable[] = {
     {DesktopRequest::SetPosition, Op::PlayFrom, true, "SetPosition from the desktop"},
     {DesktopRequest::Rate, Op::Speed, false, "a speed from the desktop"},
     {DesktopRequest::Volume, Op::Volume, false, "a volume from the desktop"},
+    {DesktopRequest::LoopTrack, Op::LoopTrack, true, "looping the track from the desktop"},
+    {DesktopRequest::LoopPlaylist, Op::LoopDisc, true, "looping the disc from the desktop"},
+    {DesktopRequest::LoopNone, Op::EndLoop, true, "ending the loop from the desktop"},
 };
 
 // Every operation the window can ask for waits for the new disc: the list and the marks then
@@ -82,6 +85,9 @@ constexpr OperationRow OperationTable[] = {
     {Op::PlayOrPause, false, "playing or pausing"},
     {Op::StopAtTrackStart, false, "stopping"},
     {Op::PlayFrom, false, "playing from a time"},
+    {Op::LoopTrack, false, "looping the track"},
+    {Op::LoopDisc, false, "looping the disc"},
+    {Op::EndLoop, false, "ending the loop"},
     {Op::StoreEntry, true, "storing the passage"},
     {Op::PlaySelectedEntry, true, "playing the selected entry"},
     {Op::DeleteEntry, true, "deleting the entry"},

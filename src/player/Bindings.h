@@ -73,7 +73,11 @@ struct MenuLine {
 std::span<const MenuLine> PopupLines();
 
 // A desktop media controller's requests (the MPRIS methods and writable properties).
-enum class DesktopRequest { Play, Pause, PlayPause, Stop, Next, Previous, Seek, SetPosition, Rate, Volume };
+// LoopTrack, LoopPlaylist and LoopNone are the three values of the LoopStatus property.
+enum class DesktopRequest {
+    Play, Pause, PlayPause, Stop, Next, Previous, Seek, SetPosition, Rate, Volume,
+    LoopTrack, LoopPlaylist, LoopNone,
+};
 struct RequestBinding {
     DesktopRequest Asked;
     Op Operation;

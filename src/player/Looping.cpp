@@ -14,6 +14,20 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
+namespace {
+// Loops the passage from start to end as LOOP loops the marked one: the marks there, the loop
+// on, playing from the start mark.
+void LoopPassage(Player& p, TimeMs start, TimeMs end)
+{
+    SetStartMark(p, start);
+    SetEndMark(p, end);
+    p.S.Looping = true;
+    BeginLoopCount(p);
+    SeekAndPlay(p, p.S.StartMark);
+    SetCaptionSuffix(p, CaptionState::Looping);
+}
+} // namespace
+
 void StartLooping(Player& p)
 {
     SetEndMark(p, p.CD.Position());
@@ -25,7 +39,11 @@ void StartLooping(Player& p)
 
 void ApplyEndOfPassage(Player& p, TimeMs position)
 {
-    if (position <= p.S.EndMark)
+    // The drive stops at the disc's end and its position never passes it: a loop that ends
+    // there goes round once the position has reached it.
+    const TimeMs length = p.S.Toc.DiscLength;
+    const bool loopAtDiscEnd = p.S.Looping && p.S.EndMark >= length && position >= length;
+    if (position <= p.S.EndMark && !loopAtDiscEnd)
         return;
     if (p.S.Looping)
         RepeatLoop(p);
@@ -47,6 +65,27 @@ void PlaySelectedEntry(Player& p)
     BeginLoopCount(p);
     SetCaptionSuffix(p, p.S.Looping ? CaptionState::Looping : CaptionState::Plain);
     SeekAndPlay(p, p.S.StartMark);
+}
+
+void LoopTrack(Player& p)
+{
+    const TrackTable& toc = p.S.Toc;
+    const int track = TrackPlayingAt(toc, p.CD.Position());
+    LoopPassage(p, toc.TrackStart(track), toc.TrackStart(track + 1));
+}
+
+void LoopDisc(Player& p)
+{
+    LoopPassage(p, p.S.Toc.TrackStart(1), p.S.Toc.DiscLength);
+}
+
+void EndLoop(Player& p)
+{
+    if (!p.S.Looping)
+        return;
+    p.S.Looping = false;
+    if (CaptionSays(p, CaptionState::Looping))
+        SetCaptionSuffix(p, CaptionState::Plain);
 }
 
 } // namespace tw

@@ -39,6 +39,9 @@ void Run(Player& p, Operation operation)
         break;
     case Op::StopAtTrackStart: StopAtTrackStart(p, n); break;
     case Op::PlayFrom: PlayFrom(p, n); break;
+    case Op::LoopTrack: LoopTrack(p); break;
+    case Op::LoopDisc: LoopDisc(p); break;
+    case Op::EndLoop: EndLoop(p); break;
     case Op::StoreEntry: StoreEntry(p); break;
     case Op::PlaySelectedEntry: PlaySelectedEntry(p); break;
     case Op::DeleteEntry: DeleteEntry(p); break;

@@ -13,6 +13,8 @@ enum class Op {
     // The desktop's own: PAUSE only while playing; PAUSE while playing, PLAY otherwise; stop at
     // the start of track Number; play from Number ms to the disc's end.
     PauseWhilePlaying, PlayOrPause, StopAtTrackStart, PlayFrom,
+    // The desktop's loop: the current track, the whole disc, or none (the loop ends, play goes on).
+    LoopTrack, LoopDisc, EndLoop,
     // The list buttons.
     StoreEntry, PlaySelectedEntry, DeleteEntry, ClearEntries,
     // The hot keys F<Number>, and a typed track digit Number.

@@ -67,6 +67,7 @@ const struct {
     {PlayerInterface, "CanPause", "b true", "read"},
     {PlayerInterface, "CanPlay", "b true", "read"},
     {PlayerInterface, "CanSeek", "b true", "read"},
+    {PlayerInterface, "LoopStatus", "s None", "readwrite"},
     {PlayerInterface, "MaximumRate", "d 2", "read"},
     {PlayerInterface, "Metadata",
      "a{sv} {mpris:length: x 227500000, mpris:trackid: o /org/tonewell/track/2, xesam:title: s Track 2, "

@@ -28,6 +28,9 @@ const struct {
     {"Previous", [](MediaControl& c) { c.Previous(); }},
     {"Seek", [](MediaControl& c) { c.Seek(5'000'000); }},
     {"SetPosition", [](MediaControl& c) { c.SetPosition(1, 5'000'000); }},
+    {"LoopStatus Track", [](MediaControl& c) { c.SetLoop(LoopMode::Track); }},
+    {"LoopStatus Playlist", [](MediaControl& c) { c.SetLoop(LoopMode::Disc); }},
+    {"LoopStatus None", [](MediaControl& c) { c.SetLoop(LoopMode::None); }},
 };
 
 } // namespace

@@ -161,4 +161,18 @@ void MediaControl::SetVolume(double volume)
     Ask(DesktopRequest::Volume, int(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0)));
 }
 
+bool MediaControl::Looping() const
+{
+    return m_p.S.Looping;
+}
+
+void MediaControl::SetLoop(LoopMode mode)
+{
+    switch (mode) {
+    case LoopMode::None: Ask(DesktopRequest::LoopNone); break;
+    case LoopMode::Track: Ask(DesktopRequest::LoopTrack); break;
+    case LoopMode::Disc: Ask(DesktopRequest::LoopPlaylist); break;
+    }
+}
+
 } // namespace tw

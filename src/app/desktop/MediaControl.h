@@ -13,6 +13,8 @@ namespace tw {
 struct Player;
 
 enum class PlaybackState { Stopped, Playing, Paused };
+// What loops: nothing, the current track, or the whole disc.
+enum class LoopMode { None, Track, Disc };
 
 class MediaControl {
 public:
@@ -63,6 +65,12 @@ public:
     void SetRate(double rate);
     double Volume() const;
     void SetVolume(double volume);
+
+    // Whether a marked passage loops, whichever way the loop began.
+    bool Looping() const;
+    // Loops the current track or the whole disc and plays it from its start, or ends the loop
+    // and plays on (the marks stay). Needs a disc.
+    void SetLoop(LoopMode mode);
 
 private:
     // Runs the operation request is bound to, with its number, unless the program is closing

@@ -59,6 +59,16 @@ QString MprisPlayerAdaptor::PlaybackStatus() const
     return m_service->PlaybackStatus();
 }
 
+QString MprisPlayerAdaptor::LoopStatus() const
+{
+    return m_service->LoopStatus();
+}
+
+void MprisPlayerAdaptor::SetLoopStatus(const QString& status)
+{
+    m_service->SetLoopStatus(status);
+}
+
 QVariantMap MprisPlayerAdaptor::Metadata() const
 {
     return m_service->Metadata();

@@ -47,6 +47,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
     Q_PROPERTY(double Rate READ Rate WRITE SetRate)
     Q_PROPERTY(double MinimumRate READ MinimumRate)
     Q_PROPERTY(double MaximumRate READ MaximumRate)
@@ -63,6 +64,8 @@ public:
     explicit MprisPlayerAdaptor(MprisService* service);
 
     QString PlaybackStatus() const;
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& status);
     double Rate() const;
     void SetRate(double rate);
     double MinimumRate() const;
@@ -94,7 +97,7 @@ private:
 
 // org.freedesktop.DBus.Properties for the two interfaces above, in place of Qt's own handling:
 // Qt converts a value of another type as best it can and, when that fails, answers InternalError.
-// Here a value for Set must carry the property's own D-Bus type ("d" for Rate and Volume), as the
+// Here a value for Set must carry the property's own D-Bus type ("d" for Rate and Volume, "s" for LoopStatus), as the
 // controllers send it; anything else, an int or a string among them, is InvalidArgs and changes
 // nothing. An unknown interface is UnknownInterface, an unknown property UnknownProperty and a
 // property that is only read PropertyReadOnly, as before. Get and GetAll answer as Qt's did.

@@ -94,6 +94,25 @@ QString MprisService::PlaybackStatus() const
     return u"Stopped"_s;
 }
 
+QString MprisService::LoopStatus() const
+{
+    return m_control.Looping() ? u"Track"_s : u"None"_s;
+}
+
+void MprisService::SetLoopStatus(const QString& status)
+{
+    // The interface's three words, as it spells them.
+    if (status == u"None"_s)
+        m_control.SetLoop(LoopMode::None);
+    else if (status == u"Track"_s)
+        m_control.SetLoop(LoopMode::Track);
+    else if (status == u"Playlist"_s)
+        m_control.SetLoop(LoopMode::Disc);
+    else
+        RefuseCall(QDBusError::errorString(QDBusError::InvalidArgs),
+                   u"LoopStatus is None, Track or Playlist, not '%1'"_s.arg(status));
+}
+
 QString MprisService::TrackIdPath(int track)
 {
     return TrackIdPrefix + QString::number(track);
@@ -194,7 +213,7 @@ void MprisService::OpenUri(const QString& uri)
 MprisService::Snapshot MprisService::Take() const
 {
     return {PlaybackStatus(), m_control.CurrentPlace().Track, m_control.TrackCount(), m_control.DiscId(),
-            m_control.CanControl(), m_control.CanGoNext(), m_p.S.Meta, m_control.Rate(), m_control.Volume()};
+            m_control.CanControl(), m_control.CanGoNext(), m_p.S.Meta, m_control.Rate(), m_control.Volume(), m_control.Looping()};
 }
 
 void MprisService::Refresh()
@@ -219,6 +238,8 @@ void MprisService::Refresh()
         changed.insert(u"Rate"_s, now.Rate);
     if (now.Volume != m_last.Volume)
         changed.insert(u"Volume"_s, now.Volume);
+    if (now.Looping != m_last.Looping)
+        changed.insert(u"LoopStatus"_s, LoopStatus());
     m_last = now;
     SendPropertiesChanged(PlayerInterface, changed);
 }

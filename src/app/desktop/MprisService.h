@@ -52,6 +52,10 @@ public:
     // playing, with what the disc says of it ("Track n" for a title it does not give).
     QString PlaybackStatus() const;
     QVariantMap Metadata() const;
+    // "Track" while a passage loops, "None" otherwise. Set takes "None", "Track" or "Playlist"
+    // (the whole disc); any other word is refused with InvalidArgs and changes nothing.
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& status);
     qint64 PositionUs() const { return m_control.CurrentPlace().PositionUs; }
     // The object path that names track n in Metadata and SetPosition.
     static QString TrackIdPath(int track);
@@ -85,6 +89,7 @@ private:
         DiscMetadata Meta;
         double Rate = 1.0;
         double Volume = 1.0;
+        bool Looping = false;
         bool operator==(const Snapshot&) const = default;
     };
 
