@@ -81,6 +81,8 @@ public:
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
     // The popup menu's Speed submenu: the step checked (none when percent is not a step).
     virtual void SetSpeedChecked(int percent) = 0;
+    // The popup menu's Pitch submenu: the step checked, in semitones.
+    virtual void SetPitchChecked(int semitones) = 0;
 };
 
 } // namespace tw

@@ -122,6 +122,7 @@ void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_ui.ruler->Dra
 void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
 void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetDiscLinesEnabled(enabled); }
 void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
+void MainWindow::SetPitchChecked(int semitones) { m_menuTree->SetPitchChecked(semitones); }
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
 void MainWindow::SetWaveformChecked(bool checked) { m_menuTree->SetChecked(Op::ShowWaveform, checked); }

@@ -64,6 +64,7 @@ public:
     QString AskFileToOpen(const QString& title) override;
     void ShowMessage(const QString& title, const QString& text) override;
     void SetSpeedChecked(int percent) override;
+    void SetPitchChecked(int semitones) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;

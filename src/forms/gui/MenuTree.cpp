@@ -4,6 +4,9 @@
 #include <QActionGroup>
 #include <QSignalBlocker>
 
+#include "device/CdDevice.h"
+#include "player/Pitch.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tw {
@@ -28,6 +31,9 @@ void MenuTree::AddLine(const MenuLine& line, std::span<const int> speedSteps)
         return;
     case LineKind::SpeedSteps:
         AddSpeedSteps(line, speedSteps);
+        return;
+    case LineKind::PitchSteps:
+        AddPitchSteps(line);
         return;
     case LineKind::Item:
     case LineKind::NeedsDisc: {
@@ -74,6 +80,24 @@ void MenuTree::AddSpeedSteps(const MenuLine& line, std::span<const int> speedSte
     }
 }
 
+void MenuTree::AddPitchSteps(const MenuLine& line)
+{
+    QMenu* submenu = m_menu->addMenu(QString::fromUtf16(line.Text));
+    submenu->setObjectName(QString::fromUtf16(line.ObjectName));
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int semitones = CdDevice::PitchMin; semitones <= CdDevice::PitchMax; ++semitones) {
+        QAction* step = submenu->addAction(PitchStepText(semitones));
+        step->setObjectName(submenu->objectName() + QString::number(semitones));
+        step->setCheckable(true);
+        step->setData(semitones);
+        group->addAction(step);
+        m_pitchSteps.append(step);
+        const Operation operation{line.Operation, semitones};
+        connect(step, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
+    }
+}
+
 void MenuTree::PopUp(QPoint screenPx)
 {
     m_menu->exec(screenPx);
@@ -109,6 +133,12 @@ void MenuTree::SetSpeedChecked(int percent)
 {
     for (QAction* step : std::as_const(m_steps))
         step->setChecked(step->data().toInt() == percent);
+}
+
+void MenuTree::SetPitchChecked(int semitones)
+{
+    for (QAction* step : std::as_const(m_pitchSteps))
+        step->setChecked(step->data().toInt() == semitones);
 }
 
 } // namespace tw

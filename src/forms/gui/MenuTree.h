@@ -31,6 +31,7 @@ public:
     // The lines that need a disc.
     void SetDiscLinesEnabled(bool enabled);
     void SetSpeedChecked(int percent);
+    void SetPitchChecked(int semitones);
 
 Q_SIGNALS:
     void Raised(const tw::UserEvent& event);
@@ -39,12 +40,14 @@ private:
     // speedSteps: for a line of the speed steps.
     void AddLine(const MenuLine& line, std::span<const int> speedSteps);
     void AddSpeedSteps(const MenuLine& line, std::span<const int> speedSteps);
+    void AddPitchSteps(const MenuLine& line);
     QAction* CheckableLine(Op op) const;
 
     QMenu* m_menu;
     std::vector<std::pair<Op, QAction*>> m_checkable;
     QList<QAction*> m_needDisc;
-    QList<QAction*> m_steps;
+    QList<QAction*> m_steps;      // the speed's
+    QList<QAction*> m_pitchSteps;
 };
 
 } // namespace tw

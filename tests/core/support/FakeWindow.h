@@ -47,6 +47,7 @@ public:
     QStringList fileDialogs; // "save|title|suggested" or "open|title"
     QStringList messages;    // "title|text"
     int speedChecked = 0;    // what the popup's Speed submenu was last told to check
+    int pitchChecked = 99;   // and its Pitch submenu (99: never told)
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -101,6 +102,7 @@ public:
         messages.append(title + QLatin1Char('|') + text);
     }
     void SetSpeedChecked(int percent) override { speedChecked = percent; }
+    void SetPitchChecked(int semitones) override { pitchChecked = semitones; }
 };
 
 } // namespace tw
