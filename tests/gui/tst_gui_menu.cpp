@@ -1,6 +1,6 @@
 // The popup menu: its four lines, their access keys, and the check mark of "Stay On Top",
 // which only the core sets; after them and a separator, the label-file commands; after those
-// and a separator, the Speed submenu.
+// and a separator, the Speed and Pitch submenus.
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +26,7 @@ private Q_SLOTS:
     void choosingAnItemReportsIt();
     void checkMarkBelongsToTheCore();
     void speedStepsComeLastAndOneIsChecked();
+    void pitchStepsFollowTheSpeedAndOneIsChecked();
     void waveformLineComesLastAfterASeparator();
     void popupIsChosenFromWithTheKeyboard();
 };
@@ -35,7 +36,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 11); // the four of the design, then the label files, Speed, the waveform
+    QCOMPARE(lines.size(), 12); // the four of the design, then the label files, Speed, Pitch, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -56,7 +57,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.size(), 12);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -113,12 +114,57 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
     QCOMPARE(chosen[0][0].toInt(), 75);
 }
 
+void TestMenu::pitchStepsFollowTheSpeedAndOneIsChecked()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QCOMPARE(lines[8]->text(), u"Speed"_s);
+    QCOMPARE(lines[9]->text(), u"Pitch"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[9]->text()).isEmpty());
+    QMenu* pitch = lines[9]->menu();
+    QVERIFY(pitch);
+    QStringList texts;
+    for (QAction* step : pitch->actions()) {
+        QVERIFY(step->isCheckable());
+        texts << step->text();
+    }
+    QStringList wanted;
+    for (int n = 12; n >= 1; --n)
+        wanted << u"\u2212"_s + QString::number(n) + u" st"_s;
+    wanted << u"0 st (normal)"_s;
+    for (int n = 1; n <= 12; ++n)
+        wanted << u"+"_s + QString::number(n) + u" st"_s;
+    QCOMPARE(texts, wanted);
+
+    auto checked = [&] {
+        QStringList on;
+        for (QAction* step : pitch->actions())
+            if (step->isChecked())
+                on << step->text();
+        return on;
+    };
+    w.SetPitchChecked(0);
+    QCOMPARE(checked(), QStringList{u"0 st (normal)"_s});
+    w.SetPitchChecked(-3);
+    QCOMPARE(checked(), QStringList{u"\u22123 st"_s});
+    w.SetSpeedChecked(75); // the speed's mark is the speed's own
+    QCOMPARE(checked(), QStringList{u"\u22123 st"_s});
+
+    // Choosing reports the step in semitones.
+    EventSpy chosen(&w, Op::Pitch);
+    pitch->actions()[24]->trigger();
+    pitch->actions()[0]->trigger();
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(chosen[0][0].toInt(), 12);
+    QCOMPARE(chosen[1][0].toInt(), -12);
+}
+
 void TestMenu::waveformLineComesLastAfterASeparator()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[9]->isSeparator());
-    QAction* waveform = lines[10];
+    QVERIFY(lines[10]->isSeparator());
+    QAction* waveform = lines[11];
     QCOMPARE(waveform->text(), u"Show &Waveform"_s);
     QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
     QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());
