@@ -92,15 +92,21 @@ public:
     // while there is no disc or it says nothing. Fixed while the disc stays in.
     virtual DiscMetadata Metadata() const { return {}; }
 
-    // Beyond the device's own properties: how fast it plays and how loud. Speed is in percent of
-    // normal (SpeedMin .. SpeedMax), the pitch kept; disc time stays disc time (Position, Seek
-    // and the track starts are in ms of the disc at any speed). Volume is 0 .. 1 on the sound
-    // server's perceptual scale (1 = unchanged). A back end that cannot do a value refuses it
-    // (false) and keeps what it had; these defaults play at normal speed and full volume only.
+    // Beyond the device's own properties: how fast it plays, how high and how loud. Speed is in
+    // percent of normal (SpeedMin .. SpeedMax), the pitch kept; pitch is in semitones up or
+    // down (PitchMin .. PitchMax), the speed kept; disc time stays disc time (Position, Seek and
+    // the track starts are in ms of the disc at any speed and pitch). Volume is 0 .. 1 on the
+    // sound server's perceptual scale (1 = unchanged). A back end that cannot do a value refuses
+    // it (false) and keeps what it had; these defaults play at normal speed and pitch and full
+    // volume only.
     static constexpr int SpeedMin = 50;
     static constexpr int SpeedMax = 200;
+    static constexpr int PitchMin = -12;
+    static constexpr int PitchMax = 12;
     virtual bool SetSpeed(int percent) { return percent == 100; }
     virtual int Speed() const { return 100; }
+    virtual bool SetPitch(int semitones) { return semitones == 0; }
+    virtual int Pitch() const { return 0; }
     virtual bool SetVolume(double volume) { return volume == 1.0; }
     virtual double Volume() const { return 1.0; }
 

@@ -19,9 +19,12 @@ constexpr KeyBinding KeyTable[] = {
     {Keys(Vk::F1, Vk::F12),              Mods::Some, Where::Anywhere,          Op::HotKeyStore,  1, u"Shift/Ctrl/Alt+F1 .. F12",     u"store the marked passage captioned with the key's name"},
     {Keys(Vk::Digit0, Vk::Digit9),       Mods::Any,  Where::OutsideCaptionBox, Op::TrackDigit,   0, u"0 .. 9",                       u"type a track number"},
     {Keys(Vk::Pad0, Vk::Pad9),           Mods::Any,  Where::OutsideCaptionBox, Op::TrackDigit,   0, u"keypad 0 .. 9",                u"type a track number"},
-    {Key(Vk::BracketLeft),               Mods::Any,  Where::OutsideCaptionBox, Op::SlowerSpeed,  0, u"[",                            u"one speed step slower"},
-    {Key(Vk::BracketRight),              Mods::Any,  Where::OutsideCaptionBox, Op::FasterSpeed,  0, u"]",                            u"one speed step faster"},
-    {Key(Vk::Backslash),                 Mods::Any,  Where::OutsideCaptionBox, Op::NormalSpeed,  0, u"\\",                           u"normal speed"},
+    {Key(Vk::BracketLeft),               Mods::NoShift, Where::OutsideCaptionBox, Op::SlowerSpeed, 0, u"[",                      u"one speed step slower"},
+    {Key(Vk::BracketRight),              Mods::NoShift, Where::OutsideCaptionBox, Op::FasterSpeed, 0, u"]",                      u"one speed step faster"},
+    {Key(Vk::Backslash),                 Mods::NoShift, Where::OutsideCaptionBox, Op::NormalSpeed, 0, u"\\",                     u"normal speed"},
+    {Key(Vk::BracketLeft),               Mods::Shift, Where::OutsideCaptionBox, Op::PitchDown,    0, u"{",                        u"one semitone lower"},
+    {Key(Vk::BracketRight),              Mods::Shift, Where::OutsideCaptionBox, Op::PitchUp,      0, u"}",                        u"one semitone higher"},
+    {Key(Vk::Backslash),                 Mods::Shift, Where::OutsideCaptionBox, Op::NormalPitch,  0, u"|",                        u"normal pitch"},
     {Key(Vk::Minus),                     Mods::Any,  Where::OutsideCaptionBox, Op::VolumeDown,   0, u"-",                            u"volume down"},
     {Key(Vk::PadMinus),                  Mods::Any,  Where::OutsideCaptionBox, Op::VolumeDown,   0, u"keypad -",                     u"volume down"},
     {Key(Vk::EqualsPlus),                Mods::Any,  Where::OutsideCaptionBox, Op::VolumeUp,     0, u"= or +",                       u"volume up"},
@@ -47,6 +50,7 @@ constexpr MenuLine PopupTable[] = {
     {LineKind::Separator, u"mnuSpeedLine", u"", Op::CopyToc},
     {LineKind::SpeedSteps, u"mnuSpeed", u"Speed", Op::Speed},
     {LineKind::InLastSubmenu, u"mnuSpeedTrainer", u"Speed Trainer\u2026", Op::SpeedTrainer},
+    {LineKind::PitchSteps, u"mnuPitch", u"Pitch", Op::Pitch},
     {LineKind::LoopChoices, u"mnuLoop", u"Loop", Op::LoopPasses},
     {LineKind::Separator, u"mnuWaveformLine", u"", Op::CopyToc},
     {LineKind::Checkable, u"mnuWaveform", u"Show &Waveform", Op::ShowWaveform},
@@ -99,6 +103,10 @@ constexpr OperationRow OperationTable[] = {
     {Op::FasterSpeed, true, "a faster speed"},
     {Op::NormalSpeed, true, "normal speed"},
     {Op::Speed, true, "a speed"},
+    {Op::PitchDown, true, "a lower pitch"},
+    {Op::PitchUp, true, "a higher pitch"},
+    {Op::NormalPitch, true, "normal pitch"},
+    {Op::Pitch, true, "a pitch"},
     {Op::VolumeDown, true, "turning the volume down"},
     {Op::VolumeUp, true, "turning the volume up"},
     {Op::VolumeSteps, true, "turning the volume"},
@@ -130,6 +138,8 @@ bool TakesModifiers(Mods mods, int shift)
     case Mods::None: return shift == 0;
     case Mods::Some: return shift != 0;
     case Mods::Any: return true;
+    case Mods::Shift: return shift == 1;
+    case Mods::NoShift: return (shift & 1) == 0;
     case Mods::Alt: return shift == 4;
     case Mods::AltShift: return shift == 5;
     }

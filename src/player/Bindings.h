@@ -19,8 +19,8 @@
 namespace tw {
 
 // The modifiers a key row takes: none of Shift, Ctrl and Alt; at least one of them; any; Alt
-// alone; Alt with Shift.
-enum class Mods { None, Some, Any, Alt, AltShift };
+// alone; Alt with Shift; Shift alone; any without Shift (its shifted key is another row's).
+enum class Mods { None, Some, Any, Alt, AltShift, Shift, NoShift };
 // Where a key acts: wherever the focus is (the focused control still gets the key), only
 // outside the caption box (where it types), or wherever the focus is in place of the focused
 // control (which never sees the key: a nudge moves no cursor and types nothing).
@@ -63,6 +63,7 @@ enum class LineKind {
     SpeedSteps, // a submenu of the speed steps, one checkable line each, each running Speed(step)
     InLastSubmenu, // a line at the end of the submenu made just before it
     LoopChoices, // the Loop submenu: the passes (LoopPasses(n)) and the waits (LoopWait(ms))
+    PitchSteps, // a submenu of the semitones -12 .. 12, one checkable line each, running Pitch(step)
 };
 struct MenuLine {
     LineKind Kind;

@@ -7,6 +7,7 @@
 #include "player/LabelFiles.h"
 #include "player/Nudging.h"
 #include "player/LoopPractice.h"
+#include "player/Pitch.h"
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Popup.h"
@@ -53,6 +54,10 @@ void Run(Player& p, Operation operation)
     case Op::FasterSpeed: FasterSpeed(p); break;
     case Op::NormalSpeed: NormalSpeed(p); break;
     case Op::Speed: ChangeSpeed(p, n); break;
+    case Op::PitchDown: PitchDown(p); break;
+    case Op::PitchUp: PitchUp(p); break;
+    case Op::NormalPitch: NormalPitch(p); break;
+    case Op::Pitch: ChangePitch(p, n); break;
     case Op::VolumeDown: StepVolume(p, -1); break;
     case Op::VolumeUp: StepVolume(p, +1); break;
     case Op::VolumeSteps: StepVolume(p, n); break;

@@ -21,6 +21,8 @@ enum class Op {
     HotKeyPlay, HotKeyStore, TrackDigit,
     // Speed: a step either way, normal, or Number percent.
     SlowerSpeed, FasterSpeed, NormalSpeed, Speed,
+    // Pitch: a semitone either way, normal, or Number semitones (negative: down).
+    PitchDown, PitchUp, NormalPitch, Pitch,
     // Volume: a step either way, Number steps (the wheel's notches), or Number percent.
     VolumeDown, VolumeUp, VolumeSteps, Volume,
     // The popup menu's.
@@ -34,7 +36,8 @@ enum class Op {
     LoopPasses, LoopWait, SpeedTrainer,
 };
 
-// An operation with its number, for those that take one (a track, a key, ms, percent, steps).
+// An operation with its number, for those that take one (a track, a key, ms, percent, steps,
+// semitones).
 struct Operation {
     Op Name;
     int Number = 0;

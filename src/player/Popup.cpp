@@ -19,6 +19,7 @@ void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
     p.Window.SetLabelCommandsEnabled(p.S.Toc.TrackCount > 0);
     p.Window.SetSpeedChecked(p.CD.Speed());
     p.Window.SetLoopChecked(p.S.LoopPasses, p.S.LoopWaitMs);
+    p.Window.SetPitchChecked(p.CD.Pitch());
     p.Window.PopupMenu(PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
 }
 

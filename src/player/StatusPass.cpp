@@ -8,6 +8,7 @@
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Ruler.h"
+#include "player/Pitch.h"
 #include "player/Speed.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
@@ -71,7 +72,8 @@ void StatusPass(Player& p)
         const TimeMs pos = *position;
         RunStep("the end of the passage", [&] { ApplyEndOfPassage(p, pos); });
         FollowPosition(p, pos);
-        const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix + SpeedCaptionSuffix(p.CD.Speed());
+        const QString caption = TimeText(S.Toc, pos) + S.CaptionSuffix + SpeedCaptionSuffix(p.CD.Speed())
+            + PitchCaptionSuffix(p.CD.Pitch());
         if (p.Window.Caption() != caption)
             p.Window.SetCaption(caption);
         DrawRulerOverlay(p, pos);

@@ -93,6 +93,8 @@ public:
     virtual void SetLoopChecked(int passes, int waitMs) = 0;
     // "Speed Trainer…": the ladder the user set, starting from suggested; none when cancelled.
     virtual std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) = 0;
+    // The popup menu's Pitch submenu: the step checked, in semitones.
+    virtual void SetPitchChecked(int semitones) = 0;
 };
 
 } // namespace tw

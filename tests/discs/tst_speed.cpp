@@ -5,7 +5,6 @@
 // takes from the ring (the played tap) is what would be heard.
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -16,130 +15,16 @@
 #include "device/discs/DiscDrive.h"
 #include "device/discs/DiscSource.h"
 #include "support/DiscFixtures.h"
+#include "support/PlayedSound.h"
 
 using namespace tw;
+using namespace tw::fixtures;
 
 namespace {
-
-// A disc made by a function of the frame, in one track from the start of the program area.
-class MadeDisc : public DiscSource {
-public:
-    using Sample = std::function<qint16(DiscFrame frame, int channel)>;
-    // readsBeforeStart: whether frames before the first track can be read (an image that
-    // holds no lead-in refuses them).
-    MadeDisc(double seconds, Sample sample, bool readsBeforeStart = true)
-        : m_sample(std::move(sample)), m_readsBeforeStart(readsBeforeStart)
-    {
-        m_layout.TrackStarts = {LeadInFrames};
-        m_layout.End = LeadInFrames + DiscFrame(seconds * CdSampleRate);
-    }
-    qint64 Read(DiscFrame at, qint16* out, qint64 frames) override
-    {
-        if (at < LeadInFrames && !m_readsBeforeStart)
-            return -1;
-        frames = std::max<qint64>(0, std::min(frames, m_layout.End - at));
-        for (qint64 i = 0; i < frames; ++i)
-            for (int ch = 0; ch < CdChannels; ++ch)
-                out[2 * i + ch] = m_sample(at + i, ch);
-        return frames;
-    }
-
-private:
-    Sample m_sample;
-    bool m_readsBeforeStart;
-};
 
 qint16 Noise(DiscFrame frame, int channel)
 {
     return fixtures::NoiseSample(frame, channel);
-}
-
-// 440 Hz, sounding for the first 400 ms of every 600 ms of the program area, silent in between.
-constexpr DiscFrame GatePeriod = CdSampleRate * 6 / 10;
-constexpr DiscFrame GateOn = CdSampleRate * 4 / 10;
-qint16 GatedTone(DiscFrame frame, int)
-{
-    const DiscFrame t = frame - LeadInFrames;
-    if (t < 0 || t % GatePeriod >= GateOn)
-        return 0;
-    return qint16(std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * double(t) / CdSampleRate)));
-}
-
-// Everything the output takes, in order, with the disc frame the first sample carries and a
-// note of any stretch that did not follow on from the one before (at the speed played).
-struct Heard {
-    std::vector<qint16> Samples;
-    DiscFrame First = -1;
-    int Breaks = 0;
-    int Speed = 100;
-
-    void Attach(AudioEngine& engine)
-    {
-        engine.SetPlayedTap([this](DiscFrame at, const qint16* samples, qint64 frames) {
-            const qint64 had = qint64(Samples.size() / 2);
-            if (First < 0)
-                First = at;
-            else if (std::llabs(at - (First + had * Speed / 100)) > 1)
-                ++Breaks;
-            Samples.insert(Samples.end(), samples, samples + 2 * frames);
-        });
-    }
-    void Clear(int speed)
-    {
-        Samples.clear();
-        First = -1;
-        Breaks = 0;
-        Speed = speed;
-    }
-    qint64 Frames() const { return qint64(Samples.size() / 2); }
-};
-
-// Frequency of the left channel over output frames [from, to) from its rising zero crossings.
-double ToneHz(const std::vector<qint16>& s, qint64 from, qint64 to)
-{
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (qint64 i = std::max<qint64>(1, from); i < to; ++i) {
-        const double a = s[size_t(2 * (i - 1))], b = s[size_t(2 * i)];
-        if (a < 0 && b >= 0) {
-            const double t = double(i - 1) + a / (a - b);
-            if (first < 0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * double(CdSampleRate) / (last - first) : 0;
-}
-
-// Output frames where the tone starts again after a silence: the first frame of a 2-ms window
-// whose peak passes half the tone's level, after at least 50 ms of windows below a tenth of it.
-std::vector<qint64> Onsets(const std::vector<qint16>& s)
-{
-    constexpr qint64 window = CdSampleRate / 500;
-    std::vector<qint64> onsets;
-    qint64 quiet = 0;
-    for (qint64 w = 0; (w + 1) * window <= qint64(s.size() / 2); ++w) {
-        int peak = 0;
-        for (qint64 i = w * window; i < (w + 1) * window; ++i)
-            peak = std::max(peak, std::abs(int(s[size_t(2 * i)])));
-        if (peak < 1200) {
-            ++quiet;
-        } else {
-            if (peak > 6000 && quiet * window >= CdSampleRate / 20)
-                onsets.push_back(w * window);
-            if (peak > 6000)
-                quiet = 0;
-        }
-    }
-    return onsets;
-}
-
-std::unique_ptr<AudioEngine> SilentEngine(std::shared_ptr<DiscSource> disc, DiscFrame at)
-{
-    auto engine = std::make_unique<AudioEngine>(AudioEngine::OutputChoice::SilentClock);
-    engine->SetDisc(std::move(disc), at);
-    return engine;
 }
 
 } // namespace

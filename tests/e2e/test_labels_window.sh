@@ -40,7 +40,7 @@ xdotool key Return
 
 out="$E2E_TMP/labels.txt"
 popup
-xdotool key Up Up Up Return # Export: the third line from the end (the Speed submenu is last)
+xdotool key Down Down Down Down Return # Export: the fourth line to choose from the top
 choose_file "Export Edit List" "$out"
 for _ in $(seq 30); do [[ -s "$out" ]] && break; sleep 0.1; done
 [[ "$(cat "$out")" == $'0.000000\t117.000000\tTheme' ]] || e2e_fail "exported: $(cat -A "$out" 2>&1)"
@@ -49,7 +49,7 @@ echo "Export: ok"
 # The same file again: the dialog asks, and No keeps the file.
 echo mine >"$out"
 popup
-xdotool key Up Up Up Return
+xdotool key Down Down Down Down Return
 choose_file "Export Edit List" "$out"
 e2e_wait_for "the question whether to replace $out" "$E2E_WAIT" e2e_new_window_since "$DIALOG_UP"
 e2e_shot "$E2E_TMP/replace.png"
@@ -64,7 +64,7 @@ echo "Replace asked: ok"
 in="$E2E_TMP/in.txt"
 printf '10\t12.5\tverse\r\n500\t501\tlate\r\n' >"$in"
 popup
-xdotool key Up Up Return # Import: the line before the Speed submenu
+xdotool key Down Down Down Down Down Return # Import: the fifth
 choose_file "Import Edit List" "$in"
 e2e_wait_box >/dev/null
 e2e_shot "$E2E_TMP/imported.png"
@@ -107,7 +107,7 @@ with open(sys.argv[1], "w") as f:
         f.write(f"{s:.3f}\t{s + 3 + (i // 1000) * 0.1:.3f}\tbig {i}\n")
 PY2
 popup
-xdotool key Up Up Return
+xdotool key Down Down Down Down Down Return
 choose_file "Import Edit List" "$big"
 wait_dialog_gone "Import Edit List"
 xdotool type --delay 15 "Hasty"
@@ -123,7 +123,7 @@ echo "Import of 20000 labels while typing: ok"
 
 # The same file again: nothing replaced, every label counted as already in the list.
 popup
-xdotool key Up Up Return
+xdotool key Down Down Down Down Down Return
 choose_file "Import Edit List" "$big"
 box=$(wait_box 10) || e2e_fail "no note after an import that added nothing"
 xdotool key Return
@@ -136,7 +136,7 @@ targets=("$E2E_TMP/pipe")
 if [[ $(id -u) -eq 0 ]] && mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then targets+=("$E2E_TMP/null"); fi
 for target in "${targets[@]}"; do
   popup
-  xdotool key Up Up Up Return
+  xdotool key Down Down Down Down Return
   choose_file "Export Edit List" "$target"
   # The desktop's dialog asks first whether to replace the existing name: Yes.
   question=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name 'Export Edit List' 2>/dev/null | tail -n1 || true)
@@ -152,7 +152,7 @@ echo "Export onto ${#targets[@]} odd files refused: ok"
 # A 15-MB field: the box comes up at once and is no wider than the screen.
 python3 -c 'import sys; open(sys.argv[1], "w").write("1\t2\tok\n" + "7" * (15 * 1024 * 1024) + "x\t3\tlong\n")' "$E2E_TMP/long.txt"
 popup
-xdotool key Up Up Return
+xdotool key Down Down Down Down Down Return
 choose_file "Import Edit List" "$E2E_TMP/long.txt"
 box=$(wait_box 5) || e2e_fail "no box for a malformed 15-MB field"
 width=$(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
@@ -164,7 +164,7 @@ wait_box_gone
 # Lines ended by a lone CR are lines.
 printf '20\t21\tcr one\r22\t23\tcr two\r' >"$E2E_TMP/cr.txt"
 popup
-xdotool key Up Up Return
+xdotool key Down Down Down Down Down Return
 choose_file "Import Edit List" "$E2E_TMP/cr.txt"
 wait_dialog_gone "Import Edit List"
 # The labels load while the window goes on: copy until they are in (or the wait runs out).

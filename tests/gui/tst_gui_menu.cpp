@@ -1,6 +1,6 @@
 // The popup menu: its four lines, their access keys, and the check mark of "Stay On Top",
 // which only the core sets; after them and a separator, the label-file commands; after those
-// and a separator, the Speed submenu.
+// and a separator, the Speed and Pitch submenus.
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +26,7 @@ private Q_SLOTS:
     void choosingAnItemReportsIt();
     void checkMarkBelongsToTheCore();
     void speedStepsComeLastAndOneIsChecked();
+    void pitchStepsFollowTheSpeedAndOneIsChecked();
     void waveformLineComesLastAfterASeparator();
     void loopSubmenuFollowsSpeed();
     void popupIsChosenFromWithTheKeyboard();
@@ -36,7 +37,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 12); // the four of the design, the label files, Speed, Loop, the waveform
+    QCOMPARE(lines.size(), 13); // the four of the design, the label files, Speed, Pitch, Loop, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -57,7 +58,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.size(), 13);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -123,8 +124,8 @@ void TestMenu::loopSubmenuFollowsSpeed()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines[9]->text(), u"Loop"_s);
-    QMenu* loop = lines[9]->menu();
+    QCOMPARE(lines[10]->text(), u"Loop"_s);
+    QMenu* loop = lines[10]->menu();
     QVERIFY(loop);
     QStringList texts;
     for (QAction* line : loop->actions())
@@ -155,12 +156,57 @@ void TestMenu::loopSubmenuFollowsSpeed()
     QCOMPARE(waits[0][0].toInt(), 4000);
 }
 
+void TestMenu::pitchStepsFollowTheSpeedAndOneIsChecked()
+{
+    MainWindow w;
+    const QList<QAction*> lines = w.Menus()->Menu()->actions();
+    QCOMPARE(lines[8]->text(), u"Speed"_s);
+    QCOMPARE(lines[9]->text(), u"Pitch"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[9]->text()).isEmpty());
+    QMenu* pitch = lines[9]->menu();
+    QVERIFY(pitch);
+    QStringList texts;
+    for (QAction* step : pitch->actions()) {
+        QVERIFY(step->isCheckable());
+        texts << step->text();
+    }
+    QStringList wanted;
+    for (int n = 12; n >= 1; --n)
+        wanted << u"\u2212"_s + QString::number(n) + u" st"_s;
+    wanted << u"0 st (normal)"_s;
+    for (int n = 1; n <= 12; ++n)
+        wanted << u"+"_s + QString::number(n) + u" st"_s;
+    QCOMPARE(texts, wanted);
+
+    auto checked = [&] {
+        QStringList on;
+        for (QAction* step : pitch->actions())
+            if (step->isChecked())
+                on << step->text();
+        return on;
+    };
+    w.SetPitchChecked(0);
+    QCOMPARE(checked(), QStringList{u"0 st (normal)"_s});
+    w.SetPitchChecked(-3);
+    QCOMPARE(checked(), QStringList{u"\u22123 st"_s});
+    w.SetSpeedChecked(75); // the speed's mark is the speed's own
+    QCOMPARE(checked(), QStringList{u"\u22123 st"_s});
+
+    // Choosing reports the step in semitones.
+    EventSpy chosen(&w, Op::Pitch);
+    pitch->actions()[24]->trigger();
+    pitch->actions()[0]->trigger();
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(chosen[0][0].toInt(), 12);
+    QCOMPARE(chosen[1][0].toInt(), -12);
+}
+
 void TestMenu::waveformLineComesLastAfterASeparator()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[10]->isSeparator());
-    QAction* waveform = lines[11];
+    QVERIFY(lines[11]->isSeparator());
+    QAction* waveform = lines[12];
     QCOMPARE(waveform->text(), u"Show &Waveform"_s);
     QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
     QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());

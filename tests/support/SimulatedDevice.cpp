@@ -102,6 +102,15 @@ bool SimulatedDevice::SetSpeed(int percent)
     return true;
 }
 
+bool SimulatedDevice::SetPitch(int semitones)
+{
+    if (semitones < PitchMin || semitones > PitchMax)
+        return false;
+    m_pitch = semitones;
+    Log << u"Pitch %1"_s.arg(semitones);
+    return true;
+}
+
 bool SimulatedDevice::SetVolume(double volume)
 {
     if (!(volume >= 0.0 && volume <= 1.0))

@@ -70,10 +70,12 @@ public:
     // A name AddDiscFile gave opens; any other is refused with "<name>: no such file or drive".
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
-    // Any speed in range and any volume in 0 .. 1; Advance then moves a playing disc on by
-    // ms * speed / 100 of disc time.
+    // Any speed and pitch in range and any volume in 0 .. 1; Advance then moves a playing disc
+    // on by ms * speed / 100 of disc time, whatever the pitch.
     bool SetSpeed(int percent) override;
     int Speed() const override { return m_speed; }
+    bool SetPitch(int semitones) override;
+    int Pitch() const override { return m_pitch; }
     bool SetVolume(double volume) override;
     double Volume() const override { return m_volume; }
     // The loudness is what SetLoudness last gave while it is wanted, nothing otherwise; a
@@ -108,6 +110,7 @@ private:
     std::optional<SimulatedDisc> m_incoming; // put in once ChangeGapMs have passed
     TimeMs m_incomingIn = 0;
     int m_speed = 100;
+    int m_pitch = 0;
     qint64 m_speedRemainder = 0; // disc time below a ms carried over between Advance calls, in ms/100
     double m_volume = 1.0;
     bool m_loudnessWanted = false;

@@ -35,7 +35,7 @@ void AudioEngine::SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at)
     m_feed.SetDiscIn(m_disc != nullptr);
     if (!m_disc)
         ReleaseOutput();
-    m_reader->Restart(m_disc, m_position, m_speed);
+    m_reader->Restart(m_disc, m_position, m_rate);
 }
 
 void AudioEngine::SetLoudnessTap(std::shared_ptr<LoudnessTap> tap)
@@ -55,7 +55,7 @@ void AudioEngine::MoveTo(DiscFrame at)
     if (!m_disc)
         return;
     m_position = std::clamp<DiscFrame>(at, 0, m_disc->Layout().End);
-    m_reader->Restart(m_disc, m_position, m_speed);
+    m_reader->Restart(m_disc, m_position, m_rate);
 }
 
 bool AudioEngine::Play()
@@ -75,8 +75,8 @@ bool AudioEngine::Play()
     }
     if (m_position >= m_disc->Layout().End)
         return false;
-    if (!m_reader->StandsAt(m_position, m_speed))
-        m_reader->Restart(m_disc, m_position, m_speed);
+    if (!m_reader->StandsAt(m_position, m_rate))
+        m_reader->Restart(m_disc, m_position, m_rate);
     m_playing = true;
     StartOutput();
     return true;
@@ -94,9 +94,11 @@ DiscFrame AudioEngine::Position() const
     if (!m_playing || !m_output || !m_disc)
         return m_position;
     // What the output has played is output time; at another speed than 100 % each of its
-    // frames carries speed / 100 of a disc frame (the reader keeps the stretch to that line).
+    // frames carries speed / 100 of a disc frame (the reader keeps the stretch to that line),
+    // whatever the pitch.
     const qint64 heard = m_output->HeardFrames();
-    const DiscFrame played = m_speed == 100 ? heard : heard * m_speed / 100;
+    const int speed = m_rate.Speed;
+    const DiscFrame played = speed == 100 ? heard : heard * speed / 100;
     return std::min(m_position + played, m_disc->Layout().End);
 }
 
@@ -123,7 +125,7 @@ bool AudioEngine::Poll()
         m_toldSilent = !why.isEmpty();
         m_retired.Retire(std::move(m_output));
         m_position = now;
-        m_reader->Restart(m_disc, now, m_speed);
+        m_reader->Restart(m_disc, now, m_rate);
         BeginClock();
     }
     return false;
@@ -131,16 +133,24 @@ bool AudioEngine::Poll()
 
 void AudioEngine::SetSpeed(int percent)
 {
-    if (percent == m_speed)
+    ChangeRate({percent, m_rate.Pitch});
+}
+
+void AudioEngine::SetPitch(int semitones)
+{
+    ChangeRate({m_rate.Speed, semitones});
+}
+
+void AudioEngine::ChangeRate(PlayRate rate)
+{
+    if (rate == m_rate)
         return;
-    // The ring and what the output holds were made for the old speed: play on from what is
-    // heard now, as after a jump.
     const bool playing = m_playing;
     StopOutput();
-    m_speed = percent;
+    m_rate = rate;
     if (!m_disc)
         return;
-    m_reader->Restart(m_disc, m_position, m_speed);
+    m_reader->Restart(m_disc, m_position, m_rate);
     if (playing)
         Play();
 }

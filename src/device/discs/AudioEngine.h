@@ -13,6 +13,7 @@
 #include "device/discs/AudioOutput.h"
 #include "device/discs/DiscSource.h"
 #include "device/discs/EngineFeed.h"
+#include "device/discs/PlayRate.h"
 #include "device/discs/RetiredOutputs.h"
 
 namespace tw {
@@ -28,8 +29,8 @@ public:
         SilentClock,   // never opens a sound device (tests, benchmarks)
     };
     // Sees every stretch of samples the output takes from the ring, with the disc frame its first
-    // sample carries (at other speeds than 100 % the samples are stretched, and that frame is
-    // where the stretch stands on disc time); called on the thread the output takes them on (the
+    // sample carries (at other speeds than 100 %, or transposed, the samples are stretched, and
+    // that frame is where the stretch stands on disc time); called on the thread the output takes them on (the
     // UI thread for the silent clock).
     using PlayedTap = EngineFeed::PlayedTap;
 
@@ -54,7 +55,11 @@ public:
     // Plays at percent of normal speed (50 .. 200), the pitch kept; the positions stay disc
     // frames. While playing, play goes on from what is heard now.
     void SetSpeed(int percent);
-    int Speed() const { return m_speed; }
+    int Speed() const { return m_rate.Speed; }
+    // Plays transposed by semitones (-12 .. 12), the speed kept; the positions stay disc frames.
+    // While playing, play goes on from what is heard now.
+    void SetPitch(int semitones);
+    int Pitch() const { return m_rate.Pitch; }
     // The sound server's volume for the stream, 0 .. 1 (its own, perceptual scale); kept for
     // every stream that follows. Until it is set the stream plays at the server's own choice.
     void SetVolume(double volume);
@@ -76,6 +81,9 @@ private:
     void OpenDevice();
     // Plays on the silent clock from m_position.
     void BeginClock();
+    // The ring and what the output holds were made for the old rate: play on from what is heard
+    // now at the new one, as after a jump.
+    void ChangeRate(PlayRate rate);
 
     OutputChoice m_choice;
     std::unique_ptr<ReadAhead> m_reader;
@@ -84,7 +92,7 @@ private:
     std::unique_ptr<AudioOutput> m_output;
     std::shared_ptr<DiscSource> m_disc;
     DiscFrame m_position = 0; // where the engine stands, or where the current output began
-    int m_speed = 100;
+    PlayRate m_rate; // held for every disc, jump and output that follows
     std::optional<double> m_volume;
     bool m_playing = false;
     bool m_toldSilent = false;

@@ -272,6 +272,14 @@ bool DiscDrive::SetSpeed(int percent)
     return true;
 }
 
+bool DiscDrive::SetPitch(int semitones)
+{
+    if (semitones < PitchMin || semitones > PitchMax)
+        return false;
+    m_engine->SetPitch(semitones);
+    return true;
+}
+
 bool DiscDrive::SetVolume(double volume)
 {
     if (!(volume >= 0.0 && volume <= 1.0))

@@ -64,11 +64,14 @@ public:
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     std::optional<Failure> NoDiscReason() const override { return m_bay.NoDiscReason(); }
     DiscMetadata Metadata() const override { return m_bay.Metadata(); }
-    // Any speed in range, stretched on the reader thread (the disc's samples pass untouched at
-    // 100 %), and any volume 0 .. 1, the sound server's for the stream (the silent clock keeps
-    // it). Both hold across discs, jumps and a sound server that comes back.
+    // Any speed and pitch in range, stretched on the reader thread (the disc's samples pass
+    // untouched at 100 % and 0 semitones), and any volume 0 .. 1, the sound server's for the
+    // stream (the silent clock keeps it). All hold across discs, jumps and a sound server that
+    // comes back.
     bool SetSpeed(int percent) override;
     int Speed() const override { return m_engine->Speed(); }
+    bool SetPitch(int semitones) override;
+    int Pitch() const override { return m_engine->Pitch(); }
     bool SetVolume(double volume) override;
     double Volume() const override { return m_engine->Volume().value_or(1.0); }
     // An image is measured by the meter's own thread, a drive as it plays and, on request,

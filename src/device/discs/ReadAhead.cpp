@@ -33,7 +33,7 @@ ReadAhead::~ReadAhead()
         Warn(u"a read of the disc has not returned; not waiting for it"_s);
 }
 
-void ReadAhead::Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, int speed, qint64 first)
+void ReadAhead::Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, PlayRate rate, qint64 first)
 {
     {
         std::lock_guard lock(m_ring->Mutex);
@@ -41,7 +41,7 @@ void ReadAhead::Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, int spee
         r.Disc = std::move(disc);
         r.End = r.Disc ? r.Disc->Layout().End : 0;
         r.Origin = r.Next = at;
-        r.Speed = speed;
+        r.Rate = rate;
         r.Base = r.Head = first;
         r.Count = 0;
         r.Finished = false;
@@ -54,14 +54,14 @@ void ReadAhead::SkipTo(qint64 index)
 {
     std::shared_ptr<DiscSource> disc;
     DiscFrame at = 0;
-    int speed = 100;
+    PlayRate rate;
     {
         std::lock_guard lock(m_ring->Mutex);
         disc = m_ring->Disc;
         at = std::min(m_ring->DiscFrameOf(index), m_ring->End);
-        speed = m_ring->Speed;
+        rate = m_ring->Rate;
     }
-    Restart(std::move(disc), at, speed, index);
+    Restart(std::move(disc), at, rate, index);
 }
 
 qint64 ReadAhead::Take(qint16* out, qint64 frames, DiscFrame& first)
@@ -80,11 +80,11 @@ qint64 ReadAhead::Take(qint16* out, qint64 frames, DiscFrame& first)
     return n;
 }
 
-bool ReadAhead::StandsAt(DiscFrame at, int speed) const
+bool ReadAhead::StandsAt(DiscFrame at, PlayRate rate) const
 {
     std::lock_guard lock(m_ring->Mutex);
     const Ring& r = *m_ring;
-    return r.Speed == speed && r.DiscFrameOf(r.Head) == at && (speed == 100 || r.Head == r.Base);
+    return r.Rate == rate && r.DiscFrameOf(r.Head) == at && (rate.Normal() || r.Head == r.Base);
 }
 
 qint64 ReadAhead::HeadIndex() const
@@ -124,7 +124,7 @@ void ReadAhead::Run(Ring& ring)
     PassThrough passThrough(reads);
     Stretching stretching(reads);
     const auto producer = [&]() -> RingProducer& {
-        if (ring.Speed == 100)
+        if (ring.Rate.Normal())
             return passThrough;
         return stretching;
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The reader thread and its ring. The UI thread moves the read position (Restart); an output
 // takes samples (Take) on its own thread; the reader's producer (RingProducer.h) decodes outside
-// the lock, pass-through at 100 %, stretched at any other speed, so the ring always holds what is
+// the lock, pass-through at 100 % and no transposing, stretched at any other rate, so the ring always holds what is
 // to be heard and the outputs play it as they play a disc at normal speed. The reader sleeps
 // until its next write fits, so a take of a quarter of a second wakes it once, and it then reads
 // until the ring is full again.
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "device/discs/DiscSource.h"
+#include "device/discs/PlayRate.h"
 
 namespace tw {
 
@@ -27,15 +28,15 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Decodes from frame at, played at speed percent; the ring's head is output frame first.
-    void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, int speed, qint64 first = 0);
+    // Decodes from frame at, played at rate; the ring's head is output frame first.
+    void Restart(std::shared_ptr<DiscSource> disc, DiscFrame at, PlayRate rate, qint64 first = 0);
     // Starts again at output frame index (the clock has run ahead of the reader), where the
     // disc time of that frame is.
     void SkipTo(qint64 index);
     // Takes up to frames from the head; first receives the disc frame the head carries.
     qint64 Take(qint16* out, qint64 frames, DiscFrame& first);
-    // True when the ring starts at disc frame at for speed, nothing taken since.
-    bool StandsAt(DiscFrame at, int speed) const;
+    // True when the ring starts at disc frame at for rate, nothing taken since.
+    bool StandsAt(DiscFrame at, PlayRate rate) const;
     // The output frame at the head of the ring.
     qint64 HeadIndex() const;
     // What the reader shows each stretch it reads from the disc to (nullptr: nothing).

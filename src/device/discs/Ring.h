@@ -5,7 +5,8 @@
 // so that a reader stuck in a read can be left behind with everything it touches.
 //
 // The ring is counted in frames of output from where the reader was started (Origin): output
-// frame k carries disc frame Origin + k * speed / 100. At 100 % that is the disc frame itself.
+// frame k carries disc frame Origin + k * speed / 100, whatever the pitch. At 100 % that is the
+// disc frame itself.
 
 #include <condition_variable>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "device/discs/DiscSource.h"
 #include "device/discs/LoudnessTap.h"
+#include "device/discs/PlayRate.h"
 
 namespace tw {
 
@@ -28,7 +30,7 @@ struct Ring {
     std::shared_ptr<LoudnessTap> Tap; // sees the disc's samples as they are read, while set
     DiscFrame End = 0;
     DiscFrame Origin = 0; // the disc frame output frame Base carries
-    int Speed = 100;
+    PlayRate Rate;
     qint64 Base = 0;    // the output frame the reader was started at
     qint64 Head = 0;    // output frame of the oldest sample in the ring
     qint64 Count = 0;   // frames in the ring
@@ -43,7 +45,7 @@ struct Ring {
 
     DiscFrame DiscFrameOf(qint64 index) const
     {
-        return Speed == 100 ? Origin + (index - Base) : Origin + (index - Base) * Speed / 100;
+        return Rate.Speed == 100 ? Origin + (index - Base) : Origin + (index - Base) * Rate.Speed / 100;
     }
     qint64 Room() const { return RingFrames - Count; }
     // Appends frames to the ring, which has room for them.

@@ -1,7 +1,7 @@
 #pragma once
 // What fills the read-ahead ring on the reader thread: the disc's samples passed through as they
-// are (100 %), or stretched to another speed with the pitch kept. The reader asks the producer
-// for the ring's speed, under the ring's lock, whether it can take a step now, and then lets it
+// are (100 %, not transposed), or stretched to another speed or pitch. The reader asks the
+// producer for the ring's rate, under the ring's lock, whether it can take a step now, and then lets it
 // take one; a step lets go of the lock while it reads the disc, and throws its work away when the
 // ring was restarted meanwhile, so a slow read never holds up anyone else.
 
@@ -38,7 +38,8 @@ private:
     const DiscSource* m_warnedFor = nullptr;
 };
 
-// At 100 %: the disc's samples go to the ring untouched, a whole chunk at a time.
+// At 100 % and not transposed: the disc's samples go to the ring untouched, a whole chunk at a
+// time.
 class PassThrough final : public RingProducer {
 public:
     explicit PassThrough(ChunkReader& reads) : m_reads(reads) { }
@@ -49,7 +50,7 @@ private:
     ChunkReader& m_reads;
 };
 
-// At any other speed: each chunk read goes through the time stretcher, and what it makes goes
+// At any other speed or pitch: each chunk read goes through the time stretcher, and what it makes goes
 // into the ring as soon as all of it fits. A restart sets the stretcher up again, fed from its
 // lead before the start so that its output keeps to disc time from the first frame.
 class Stretching final : public RingProducer {

@@ -19,7 +19,7 @@ void Stretching::Step(Ring& ring, std::unique_lock<std::mutex>& lock)
         m_generation = ring.Generation;
         m_set = true;
         m_pending.clear();
-        m_stretcher.Reset(ring.Speed);
+        m_stretcher.Reset(ring.Rate.Speed, ring.Rate.Pitch);
         ring.Next = std::clamp<DiscFrame>(ring.Origin - m_stretcher.Lead(), 0, ring.End);
         return;
     }

@@ -22,17 +22,21 @@ TimeStretch::TimeStretch() : m_st(std::make_unique<soundtouch::SoundTouch>())
 
 TimeStretch::~TimeStretch() = default;
 
-void TimeStretch::Reset(int percent)
+void TimeStretch::Reset(int percent, int semitones)
 {
     m_st->clear();
     const double tempo = percent / 100.0;
+    const double pitch = std::exp2(semitones / 12.0);
     m_st->setTempo(tempo);
+    m_st->setPitch(pitch);
     // Each stretch of output, a nominal output sequence long, plays its piece of the input at
-    // normal speed: its middle is where the straight line runs, and its start lies half a
-    // sequence of (1 - tempo) before that. Feeding from that much earlier puts the line through
-    // the start.
+    // normal speed: its middle is where the straight line runs. Transposed, the overlapping runs
+    // on the input resampled by the pitch (before it when lowering, after it when raising), so
+    // a sequence of output covers pitch times as much input, and its start lies half a sequence
+    // of (pitch - tempo) before the line (at pitch 1 the speed's own lead). Feeding from that
+    // much earlier puts the line through the start.
     const double sequence = m_st->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
-    m_lead = qint64(std::lround(sequence / 2.0 * (1.0 - tempo)));
+    m_lead = qint64(std::lround(sequence / 2.0 * (pitch - tempo)));
 }
 
 void TimeStretch::Put(const qint16* samples, qint64 frames)

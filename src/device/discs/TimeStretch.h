@@ -1,9 +1,10 @@
 #pragma once
-// Playing faster or slower with the pitch kept, for the reader thread: CD frames in, CD frames
-// out, the output lined up with disc time. It overlaps short stretches of the input (WSOLA), so
-// the frame heard at a given moment wanders a little about the straight line from disc time to
-// output time (a few ms, up to half a stretch); Lead says how to start it so that the line runs
-// through the frame it was started at. Not for 100 %: there the samples go round it untouched.
+// Playing faster or slower with the pitch kept, and transposing with the speed kept, for the
+// reader thread: CD frames in, CD frames out, the output lined up with disc time. It overlaps
+// short stretches of the input (WSOLA), and to transpose it resamples as well, so the frame heard
+// at a given moment wanders a little about the straight line from disc time to output time (a
+// few ms, up to half a stretch); Lead says how to start it so that the line runs through the
+// frame it was started at. Not for 100 % untransposed: there the samples go round it untouched.
 
 #include <memory>
 #include <vector>
@@ -23,8 +24,9 @@ public:
     TimeStretch(const TimeStretch&) = delete;
     TimeStretch& operator=(const TimeStretch&) = delete;
 
-    // Drops everything held and plays at percent of normal speed from now on.
-    void Reset(int percent);
+    // Drops everything held and plays at percent of normal speed, semitones higher (negative:
+    // lower), from now on. The interval is exact: every frequency times 2^(semitones / 12).
+    void Reset(int percent, int semitones = 0);
     // How many frames before the wanted start to begin feeding it (negative: after), so that
     // output frame k carries, on average, disc frame start + k * percent / 100.
     qint64 Lead() const { return m_lead; }

@@ -68,6 +68,7 @@ public:
     void SetSpeedChecked(int percent) override;
     void SetLoopChecked(int passes, int waitMs) override;
     std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) override;
+    void SetPitchChecked(int semitones) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;

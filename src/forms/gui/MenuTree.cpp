@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 
 #include "player/LoopPractice.h"
+#include "device/CdDevice.h"
+#include "player/Pitch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,9 @@ void MenuTree::AddLine(const MenuLine& line, std::span<const int> speedSteps)
         connect(action, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
         return;
     }
+    case LineKind::PitchSteps:
+        AddPitchSteps(line);
+        return;
     case LineKind::Item:
     case LineKind::NeedsDisc: {
         QAction* action = m_menu->addAction(text);
@@ -130,6 +135,24 @@ void MenuTree::SetLoopChecked(int passes, int waitMs)
         choice->setChecked(choice->data().toInt() == waitMs);
 }
 
+void MenuTree::AddPitchSteps(const MenuLine& line)
+{
+    QMenu* submenu = m_menu->addMenu(QString::fromUtf16(line.Text));
+    submenu->setObjectName(QString::fromUtf16(line.ObjectName));
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int semitones = CdDevice::PitchMin; semitones <= CdDevice::PitchMax; ++semitones) {
+        QAction* step = submenu->addAction(PitchStepText(semitones));
+        step->setObjectName(submenu->objectName() + QString::number(semitones));
+        step->setCheckable(true);
+        step->setData(semitones);
+        group->addAction(step);
+        m_pitchSteps.append(step);
+        const Operation operation{line.Operation, semitones};
+        connect(step, &QAction::triggered, this, [this, operation] { Q_EMIT Raised(Chosen{operation}); });
+    }
+}
+
 void MenuTree::PopUp(QPoint screenPx)
 {
     m_menu->exec(screenPx);
@@ -165,6 +188,12 @@ void MenuTree::SetSpeedChecked(int percent)
 {
     for (QAction* step : std::as_const(m_steps))
         step->setChecked(step->data().toInt() == percent);
+}
+
+void MenuTree::SetPitchChecked(int semitones)
+{
+    for (QAction* step : std::as_const(m_pitchSteps))
+        step->setChecked(step->data().toInt() == semitones);
 }
 
 } // namespace tw

@@ -35,6 +35,7 @@ public:
     void SetSpeedChecked(int percent);
     // The Loop submenu's marks: the passes (0: forever) and the wait in ms.
     void SetLoopChecked(int passes, int waitMs);
+    void SetPitchChecked(int semitones);
 
 Q_SIGNALS:
     void Raised(const tw::UserEvent& event);
@@ -46,12 +47,14 @@ private:
     void AddLoopChoices(const MenuLine& line);
     // A checkable line of an exclusive group in submenu, raising operation with value.
     QAction* AddChoice(QMenu* submenu, QActionGroup* group, const QString& text, Op operation, int value);
+    void AddPitchSteps(const MenuLine& line);
     QAction* CheckableLine(Op op) const;
 
     QMenu* m_menu;
     std::vector<std::pair<Op, QAction*>> m_checkable;
     QList<QAction*> m_needDisc;
-    QList<QAction*> m_steps;
+    QList<QAction*> m_steps;      // the speed's
+    QList<QAction*> m_pitchSteps;
     QMenu* m_lastSubmenu = nullptr;
     QList<QAction*> m_loopPasses;
     QList<QAction*> m_loopWaits;

@@ -52,6 +52,7 @@ public:
     std::pair<int, int> loopChecked{-1, -1}; // the Loop submenu's passes and wait, as last told
     std::optional<SpeedLadder> ladderAnswer; // what Speed Trainer answers (none: cancelled)
     SpeedLadder ladderSuggested;
+    int pitchChecked = 99;   // and its Pitch submenu (99: never told)
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -122,6 +123,7 @@ public:
         ladderSuggested = suggested;
         return ladderAnswer;
     }
+    void SetPitchChecked(int semitones) override { pitchChecked = semitones; }
 };
 
 } // namespace tw
