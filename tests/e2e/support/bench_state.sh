@@ -7,6 +7,7 @@
 #   bench_state.sh tonewell PATH DISC STATE SECONDS OUT   STATE: playing, paused, nodisc (EJECT)
 #   bench_state.sh mpv DISC STATE SECONDS OUT             STATE: playing, paused, nodisc (--idle)
 #   bench_state.sh floor SECONDS OUT                      idle_floor.cpp: a Qt window woken 5 times a second
+# WAVEFORM=1 runs ToneWell with the waveform on its ruler.
 set -euo pipefail
 player=$1
 if [[ $player == tonewell ]]; then
@@ -40,6 +41,8 @@ case $player in
 tonewell)
   cp "$program" "$dir/" # its own directory, so it keeps its settings there
   printf '[Window]\r\nX=0\r\nY=0\r\ndX=9000\r\ndY=1350\r\n' >"$dir/tonewell.ini"
+  # WAVEFORM=1: with the waveform on the ruler (measured once into $XDG_CACHE_HOME, then kept).
+  [[ "${WAVEFORM:-0}" == 1 ]] && printf '[Options]\r\nWaveform=1\r\n' >>"$dir/tonewell.ini"
   "$dir/tonewell" "$disc" >/dev/null 2>"$dir/err" &
   pid=$!
   wid=
