@@ -32,6 +32,13 @@ constexpr std::array<int, 10> ShiftedDigits{
     Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,  Qt::Key_ParenLeft,
 };
 
+// And the symbol keys theirs: Shift+[ is reported as {, and so on.
+constexpr std::array<std::pair<int, int>, 9> ShiftedSymbols{{
+    {Qt::Key_BraceLeft, Vk::BracketLeft}, {Qt::Key_BraceRight, Vk::BracketRight}, {Qt::Key_Bar, Vk::Backslash},
+    {Qt::Key_Colon, Vk::Semicolon},       {Qt::Key_Less, Vk::Comma},              {Qt::Key_Greater, Vk::Period},
+    {Qt::Key_Question, Vk::Slash},        {Qt::Key_AsciiTilde, Vk::Grave},        {Qt::Key_QuoteDbl, Vk::Apostrophe},
+}};
+
 } // namespace
 
 int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -65,6 +72,10 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
             for (int digit = 0; digit < int(ShiftedDigits.size()); ++digit) {
                 if (ShiftedDigits[digit] == qtKey)
                     return Vk::Digit0 + digit;
+            }
+            for (const auto& [key, code] : ShiftedSymbols) {
+                if (key == qtKey)
+                    return code;
             }
         }
     }

@@ -46,6 +46,10 @@ void TestKeyCodes::keysMapToVirtualKeyCodes_data()
     QTest::newRow("Shift alone") << int(Qt::Key_Shift) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 16;
     QTest::newRow("keypad minus") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 109;
     QTest::newRow("main minus") << int(Qt::Key_Minus) << none << 189;
+    QTest::newRow("Shift+[ reports the bracket key") << int(Qt::Key_BraceLeft) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 219;
+    QTest::newRow("Shift+] reports the bracket key") << int(Qt::Key_BraceRight) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 221;
+    QTest::newRow("Shift+backslash reports the backslash key") << int(Qt::Key_Bar) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 220;
+    QTest::newRow("Shift+, reports the comma key") << int(Qt::Key_Less) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 188;
     QTest::newRow("unknown key") << int(Qt::Key_LaunchMail) << none << 0;
     QTest::newRow("symbol without shift is no digit") << int(Qt::Key_Exclam) << none << 0;
 }
