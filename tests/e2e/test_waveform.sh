@@ -44,13 +44,24 @@ shows_waveform() {
   [[ $(changed "$PLAIN" "$now" "${LOUD[@]}") -ge $(( $(columns "${LOUD[@]}") * 9 / 10 )) ]]
 }
 
-PLAIN=$(ruler_row)
+# A background drawn again shows without the position line until the next status pass: the
+# rows compared whole are taken once the red line is back.
+lined_row() {
+  local row _
+  for _ in $(seq 30); do
+    row=$(ruler_row)
+    [[ "$row" == *"255,0,0"* ]] && break
+    sleep 0.1
+  done
+  echo "$row"
+}
+PLAIN=$(lined_row)
 [[ $(echo "$PLAIN" | wc -l) -eq $(e2e_ruler_width) ]] || e2e_fail "the ruler's row was not read"
 
 e2e_popup
 xdotool key --clearmodifiers w
 e2e_wait_for "the waveform on the ruler" 20 shows_waveform
-WAVE=$(ruler_row)
+WAVE=$(lined_row)
 [[ $(changed "$PLAIN" "$WAVE" "${QUIET[@]}") -eq 0 ]] || e2e_fail "the waveform shows where the disc is silent"
 grep -q 'Waveform=1' "$E2E_INI" || e2e_fail "the choice was not kept"
 cache=$(ls "$XDG_CACHE_HOME"/tonewell/* 2>/dev/null | head -n1)
@@ -69,7 +80,7 @@ e2e_start_program "$DISC/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 e2e_wait_for "the kept waveform" 10 shows_waveform
 [[ "$(stat -c %Y.%s "$cache")" == "$kept" ]] || e2e_fail "the kept measurement was measured again"
-AGAIN=$(ruler_row)
+AGAIN=$(lined_row)
 [[ "$AGAIN" == "$WAVE" ]] || e2e_fail "the kept waveform differs from the measured one: $(diff <(echo "$WAVE") <(echo "$AGAIN") | head -5)"
 
 # Off again: the ruler as it was.
