@@ -50,8 +50,18 @@ QStringList BigList(int n)
 {
     QStringList entries;
     entries.reserve(n);
-    for (int i = 0; i < n; ++i)
-        entries.append(QStringLiteral("[01] 00:10.0 - [01] 00:20.0     passage %1").arg(i, 6, 10, QLatin1Char('0')));
+    // Each its own times (an import keeps one entry per pair of times): 6000 starts 0.1 s apart
+    // a track, on as many tracks as it takes.
+    for (int i = 0; i < n; ++i) {
+        const int track = 1 + i / 6000;
+        const int tenths = i % 6000;
+        const auto time = [track](int t) {
+            return QStringLiteral("[%1] %2:%3.%4").arg(track, 2, 10, QLatin1Char('0'))
+                .arg(t / 600, 2, 10, QLatin1Char('0')).arg(t / 10 % 60, 2, 10, QLatin1Char('0')).arg(t % 10);
+        };
+        entries.append(time(tenths) + QStringLiteral(" - ") + time(tenths + 50)
+                       + QStringLiteral("     passage %1").arg(i, 6, 10, QLatin1Char('0')));
+    }
     return entries;
 }
 
@@ -114,6 +124,8 @@ int main(int argc, char** argv)
     std::printf("%8s %14s %14s %10s %10s %10s %11s\n", "entries", "n stores ms",
                 "one more ms", "save ms", "load ms", "reload ms", "file bytes");
     for (int n : {1000, 10000, 20000}) {
+        if (qEnvironmentVariableIsSet("BENCH_LONG_ONLY"))
+            break;
         std::vector<double> store, storeOne, save, load, reload;
         qint64 bytes = 0;
         for (int run = 0; run < Runs; ++run) {

@@ -25,9 +25,10 @@ write_ini() {
     printf '[Window]\r\nX=0\r\nY=0\r\ndX=9000\r\ndY=1350\r\n'
     if ((ENTRIES > 0)); then
       printf '[%s]\r\n' "$DEMO_ID"
-      # Already in the list's order: the captions' numbers are zero-padded.
-      awk -v n="$ENTRIES" 'BEGIN { for (i = 0; i < n; ++i)
-        printf "%03d=[01] 00:10.0 - [01] 00:20.0     passage %06d\r\n", i, i }'
+      # Each its own times, 6000 starts 0.1 s apart a track; already in the list's order.
+      awk -v n="$ENTRIES" 'function t(k, s) { return sprintf("[%02d] %02d:%02d.%d", k, int(s / 600), int(s / 10) % 60, s % 10) }
+        BEGIN { for (i = 0; i < n; ++i) { k = 1 + int(i / 6000); s = i % 6000
+          printf "%03d=%s - %s     passage %06d\r\n", i, t(k, s), t(k, s + 50), i } }'
     fi
   } >"$INI"
 }
