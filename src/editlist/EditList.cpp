@@ -124,6 +124,19 @@ void EditList::Clear()
     }
 }
 
+void EditList::Load(const QStringList& entries)
+{
+    beginResetModel();
+    m_items = std::is_sorted(entries.cbegin(), entries.cend(), &EditList::SortsBefore)
+        ? entries
+        : SortedEntries(entries);
+    endResetModel();
+    if (m_selected != -1) {
+        m_selected = -1;
+        Q_EMIT SelectionChanged(m_selected);
+    }
+}
+
 void EditList::Select(int i)
 {
     if (i < -1 || i >= Count())

@@ -30,6 +30,10 @@ public:
     int AddAbsent(const QStringList& entries);
     void RemoveAt(int i);
     void Clear();
+    // Replaces the whole list with entries in one step: the view is told once, with a reset,
+    // and nothing is selected. Entries already in the list's order (a saved list is) are taken
+    // as they are, their storage shared with the caller's list; others are sorted first.
+    void Load(const QStringList& entries);
 
     // -1 when nothing is selected.
     int SelectedIndex() const { return m_selected; }

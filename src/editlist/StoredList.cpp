@@ -7,12 +7,15 @@ namespace tw {
 
 QStringList ReadStoredList(SettingsFile& file, const QString& section)
 {
+    // One look at the file for the whole list, however long.
     QStringList entries;
-    QString v = file.ReadSetting(section, EntryKey(0), QString());
-    while (v.size() > 1) {
-        entries.append(v);
-        v = file.ReadSetting(section, EntryKey(int(entries.size())), QString());
-    }
+    file.Reading([&] {
+        QString v = file.ReadSetting(section, EntryKey(0), QString());
+        while (v.size() > 1) {
+            entries.append(v);
+            v = file.ReadSetting(section, EntryKey(int(entries.size())), QString());
+        }
+    });
     return entries;
 }
 

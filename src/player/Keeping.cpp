@@ -132,8 +132,7 @@ bool LoadRecoveredList(Player& p, const QStringList& stored)
         QFile::remove(path);
         return false;
     }
-    for (const QString& e : list)
-        p.EDL.Add(e);
+    p.EDL.Load(list);
     p.S.EDLStoredEntries = ReadStoredList(file, StoredSection);
     p.S.EDLRecoveryFile = path;
     p.S.EDLChanged = true;
@@ -169,43 +168,57 @@ void LoadEDL(Player& p)
     p.S.EDLStoredEntries = stored;
     if (LoadRecoveredList(p, stored))
         return;
-    // A saved list is already in the list's order, so each Add lands at the end.
-    for (const QString& e : stored)
-        p.EDL.Add(e);
+    // One copy of the entries: the list and the stored entries share it until one changes.
+    p.EDL.Load(stored);
 }
 
-bool AskSaveEDL(Player& p)
+SaveAnswer AskToSaveEDL(Player& p)
 {
     if (!p.S.EDLChanged)
-        return true;
+        return SaveAnswer::NotAsked;
     const QString section = p.S.EDLDiscId;
     if (section.isEmpty())
-        return true; // a list of no disc: nowhere to keep it (see above)
+        return SaveAnswer::NotAsked; // a list of no disc: nowhere to keep it (see above)
     // "changes" also when the disc got a stored list since this one was loaded (another window).
     const bool hasStored = p.S.EDLLoadedCount > 0
         || p.Settings.ReadSetting(section, EntryKey(0), QString()).size() > 1;
     const QString question = hasStored ? u"Save changes to Edit List?"_s : u"Save Edit List?"_s;
     if (!p.Window.AskYesNo(u"CD Player"_s, question)) {
         DropRecoveryFile(p);
-        return true;
+        return SaveAnswer::No;
     }
+    return SaveAnswer::Yes;
+}
 
-    // The whole section in one replacement of the file, on what the file holds now: a failure
-    // leaves the file as it was.
+bool SaveEDL(Player& p, const std::function<void()>& alongside)
+{
+    const QString section = p.S.EDLDiscId;
+    // The whole section in one replacement of the file, on what the file holds now, and what
+    // the caller writes with it: a failure leaves the file as it was.
     QStringList written;
     const Result<> saved = p.Settings.Update([&] {
         const QStringList added =
             StoredByOthers(p.S.EDLStoredEntries, ReadStoredList(p.Settings, section), p.EDL.Items());
         written = Merged(p.EDL.Items(), added);
         WriteStoredList(p.Settings, section, written);
+        if (alongside)
+            alongside();
     });
     if (saved) {
-        for (const QString& e : StoredByOthers(p.EDL.Items(), written, {}))
-            p.EDL.Add(e);
-        p.S.EDLStoredEntries = written;
+        // Only entries others stored are new to the list; with none, the list is what was written.
+        if (written.size() != p.EDL.Count()) {
+            for (const QString& e : StoredByOthers(p.EDL.Items(), written, {}))
+                p.EDL.Add(e);
+        }
+        // The list's own copy, shared: the stored entries hold no second copy of each entry.
+        p.S.EDLStoredEntries = p.EDL.Items();
         DropRecoveryFile(p);
         return true;
     }
+    // What the caller writes with the list still goes to the file: a file that cannot take the
+    // list (one grown too large) may still take a few keys.
+    if (alongside)
+        (void)p.Settings.Update(alongside);
     // The user asked for this save; when it could not be written they are told so, the list
     // stays changed so that the next prompt offers it again, and a copy waits in the recovery
     // file in case the program closes now.
@@ -214,6 +227,11 @@ bool AskSaveEDL(Player& p)
         text += u"\n\n"_s + kept;
     p.Window.ShowError(u"CD Player"_s, text);
     return false;
+}
+
+bool AskSaveEDL(Player& p)
+{
+    return AskToSaveEDL(p) != SaveAnswer::Yes || SaveEDL(p);
 }
 
 void DiscLeft(Player& p)

@@ -5,9 +5,17 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tw {
 
 struct Player;
+
+enum class SaveAnswer {
+    NotAsked, // the list is unchanged, or belongs to no disc
+    No,
+    Yes,
+};
 
 // Fills the list from the section of the disc just read; stops at the first missing key or a
 // value of one character or fewer. A list of this disc whose save failed earlier, waiting in
@@ -18,6 +26,13 @@ void LoadEDL(Player& p);
 // that cannot be written is reported, the list stays changed and is copied to the recovery dir,
 // and false is returned.
 bool AskSaveEDL(Player& p);
+// AskSaveEDL in two steps, for a caller that writes more to the settings file once the user has
+// answered: the question alone (No forgets the recovery file, as AskSaveEDL does), then, after a
+// Yes, the save, with alongside (calls of WriteSetting) in the same replacement of the file.
+// When the list cannot be written, alongside is still written in a replacement of its own, then
+// the failure is reported as AskSaveEDL reports it.
+SaveAnswer AskToSaveEDL(Player& p);
+bool SaveEDL(Player& p, const std::function<void()>& alongside = {});
 // The disc has gone: its list is offered for saving, then emptied, so that no later prompt can
 // write it, or entries made without a disc, over that disc's saved list. A list whose save
 // failed is kept instead, and offered again before another disc's list replaces it.

@@ -104,22 +104,26 @@ void Shutdown(Player& p)
     p.S.Closing = true;
     // Labels still being read go into the list first, so the save question offers them too.
     FinishLabelImport(p);
-    AskSaveEDL(p);
+    const SaveAnswer answer = AskToSaveEDL(p);
     const int volume = VolumePercent(p);
     RunStep("closing the CD device", [&] { p.CD.Command(DeviceCommand::Close); });
 
     const QSize screen = p.Window.ScreenSize();
     const QRect r = WindowRectToStore(p.Window.WindowRect(), screen.width(), screen.height());
-    // One replacement of the file for the four keys, written in the order X, Y, dX, dY. The
-    // names are the program's own and always storable, and a file that cannot be replaced at
-    // shutdown has no one left to tell.
-    (void)p.Settings.Update([&] {
+    // The four keys in the order X, Y, dX, dY, after the list when it is saved: one replacement
+    // of the file for all of it. The names are the program's own and always storable, and a
+    // file that cannot be replaced at shutdown has no one left to tell.
+    const auto windowKeys = [&] {
         (void)p.Settings.WriteSetting(WindowLeftKey, QString::number(r.x()));
         (void)p.Settings.WriteSetting(WindowTopKey, QString::number(r.y()));
         (void)p.Settings.WriteSetting(WindowWidthKey, QString::number(r.width()));
         (void)p.Settings.WriteSetting(WindowHeightKey, QString::number(r.height()));
         WriteVolumeIfChanged(p, volume);
-    });
+    };
+    if (answer == SaveAnswer::Yes)
+        SaveEDL(p, windowKeys);
+    else
+        (void)p.Settings.Update(windowKeys);
 }
 
 void EndUnasked(Player& p)

@@ -78,6 +78,8 @@ QByteArray EncodeValue(const QString& v)
 ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
 {
     ProfileDocument doc;
+    const QByteArray lf = QByteArrayLiteral("\n");
+    const QByteArray crlf = QByteArrayLiteral("\r\n");
     bool eolSeen = false;
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
@@ -90,7 +92,9 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
 
         Line line;
         line.text = bytes.mid(pos, textEnd - pos);
-        line.eol = bytes.mid(textEnd, end - textEnd);
+        // The two usual line ends are held once for all lines, not once a line.
+        const QByteArrayView eol = QByteArrayView(bytes).sliced(textEnd, end - textEnd);
+        line.eol = eol == crlf ? crlf : eol == lf ? lf : eol.toByteArray();
         if (!eolSeen && newline >= 0) {
             doc.m_eol = line.eol;
             eolSeen = true;

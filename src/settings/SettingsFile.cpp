@@ -20,34 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What tells us the file on disk changed since we parsed it: one stat() per read. A replacement
-// by rename (ours or another program's) changes the inode; an edit in place changes the size or
-// the times. An edit in place of the same size within one tick of the file system's clock goes
-// unseen until the next change: the price of not reading the file on every read.
-struct FileStamp {
-    bool exists = false;
-    struct stat info {}; // what stat() said, when exists
-
-    bool operator==(const FileStamp& o) const
-    {
-        if (exists != o.exists)
-            return false;
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return !exists
-            || (info.st_dev == o.info.st_dev && info.st_ino == o.info.st_ino && info.st_size == o.info.st_size
-                && same(info.st_mtim, o.info.st_mtim) && same(info.st_ctim, o.info.st_ctim));
-    }
-};
-
-FileStamp StampOf(const QString& path)
-{
-    FileStamp stamp;
-    stamp.exists = ::stat(QFile::encodeName(path).constData(), &stamp.info) == 0;
-    return stamp;
-}
-
 QString OneLine(QString text)
 {
     text.replace(u'\r', u' ');
@@ -67,11 +39,54 @@ QString CutToMaxLength(const QString& value)
     return value.left(length);
 }
 
+// What the bytes parsed were: a read that finds the same bytes again keeps the parse.
+struct Digest {
+    qsizetype size = -1; // -1: nothing parsed from bytes
+    size_t hash = 0;
+    bool operator==(const Digest&) const = default;
+};
+
+Digest DigestOf(const QByteArray& bytes)
+{
+    return {bytes.size(), qHash(QByteArrayView(bytes), 0)};
+}
+
 } // namespace
+
+// What tells us the file on disk changed since we parsed it: one stat() per look. A replacement
+// by rename (ours or another program's) changes the inode; an edit in place changes the size or
+// the times. An edit in place of the same size within one tick of the file system's clock goes
+// unseen until the next change: the price of not reading the file on every read. A write reads
+// the bytes again whatever the stamp says.
+struct SettingsFile::FileStamp {
+    bool exists = false;
+    struct stat info {}; // what stat() said, when exists
+
+    bool operator==(const FileStamp& o) const
+    {
+        if (exists != o.exists)
+            return false;
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return !exists
+            || (info.st_dev == o.info.st_dev && info.st_ino == o.info.st_ino && info.st_size == o.info.st_size
+                && same(info.st_mtim, o.info.st_mtim) && same(info.st_ctim, o.info.st_ctim));
+    }
+};
+
+SettingsFile::FileStamp SettingsFile::Stamp()
+{
+    ++m_work.looks;
+    FileStamp stamp;
+    stamp.exists = ::stat(QFile::encodeName(m_path).constData(), &stamp.info) == 0;
+    return stamp;
+}
 
 struct SettingsFile::Cache {
     ProfileDocument doc;
     FileStamp stamp;
+    Digest parsed;             // the bytes doc was parsed from
     bool known = false;        // doc and stamp reflect a look at the disk
     QString readError;         // the file exists but could not be read: writes are refused
     std::optional<ProfileDocument> beforeBatch;
@@ -86,23 +101,30 @@ SettingsFile::SettingsFile(QString path)
 
 SettingsFile::~SettingsFile() = default;
 
-void SettingsFile::Refresh()
+void SettingsFile::Refresh(bool force)
 {
-    // Inside a batch the cache is ahead of the disk and is the truth.
-    if (m_batchDepth > 0)
+    // Inside a batch the cache is ahead of the disk and is the truth; inside Reading it was
+    // brought up to the disk as the reads began.
+    if (m_batchDepth > 0 || m_readDepth > 0)
         return;
-    const FileStamp now = StampOf(m_path);
-    if (m_cache->known && now == m_cache->stamp)
+    const FileStamp now = Stamp();
+    if (!force && m_cache->known && now == m_cache->stamp)
         return;
+    const bool wasReadable = m_cache->known && m_cache->readError.isEmpty();
     m_cache->known = true;
     m_cache->stamp = now;
-    m_cache->readError.clear();
-    m_cache->doc = ProfileDocument();
-    if (!now.exists)
+    if (!now.exists) {
+        m_cache->readError.clear();
+        m_cache->doc = ProfileDocument();
+        m_cache->parsed = {};
         return;
+    }
+    ++m_work.reads;
     Result<QByteArray> bytes = ReadRegularFile(m_path, now.info, MaxFileSize);
     if (!bytes) {
         m_cache->readError = bytes.Why();
+        m_cache->doc = ProfileDocument();
+        m_cache->parsed = {};
         // Said once per change of the file, not on every read.
         const char* until = !S_ISREG(now.info.st_mode) ? "until it is a regular file again"
             : now.info.st_size > MaxFileSize           ? "until it is made smaller"
@@ -111,7 +133,25 @@ void SettingsFile::Refresh()
                      qPrintable(m_path), qPrintable(m_cache->readError), until);
         return;
     }
+    // The same bytes again (a touch, our own replacement, a write's fresh look): the parse stands.
+    const Digest digest = DigestOf(*bytes);
+    if (wasReadable && digest == m_cache->parsed)
+        return;
+    m_cache->readError.clear();
+    ++m_work.parses;
     m_cache->doc = ProfileDocument::Parse(*bytes);
+    m_cache->parsed = digest;
+}
+
+void SettingsFile::Reading(const std::function<void()>& reads)
+{
+    Refresh();
+    ++m_readDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_readDepth};
+    reads();
 }
 
 Result<> SettingsFile::Readable()
@@ -179,9 +219,8 @@ Result<> SettingsFile::Update(const std::function<void()>& changes)
         return SaveFailure(locked.Why());
 
     // Read again whatever the stamp says: an edit in place within one tick of the clock would
-    // otherwise be written over.
-    m_cache->known = false;
-    Refresh();
+    // otherwise be written over. Bytes the same as those parsed are not parsed again.
+    Refresh(true);
     m_cache->beforeBatch = m_cache->doc;
     m_cache->batchRefusal.reset();
     m_batchDirty = false;
@@ -232,10 +271,12 @@ Result<> SettingsFile::Commit()
                            u"left as it was"_s
                                .arg(QString::number(double(bytes.size()) / (1024 * 1024), 'f', 1))
                                .arg(MaxFileSize / (1024 * 1024)));
+    ++m_work.replaces;
     if (Result<> replaced = ReplaceFile(m_path, bytes); !replaced)
         return SaveFailure(replaced.Why());
 
-    m_cache->stamp = StampOf(m_path);
+    m_cache->stamp = Stamp();
+    m_cache->parsed = DigestOf(bytes);
     m_cache->known = true;
     return {};
 }

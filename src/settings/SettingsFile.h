@@ -9,6 +9,9 @@
 // now and replaces the file, so a write changes only what it means to change. The lock is waited
 // for a bounded time, then the write fails with a message that says so.
 //
+// A list of many keys is read under Reading, which looks at the file once for all of them
+// instead of once per key.
+//
 // Only a regular file (or a symlink to one) of at most MaxFileSize bytes is read; anything else
 // is refused with a message on standard error and writes are refused, so a device, a FIFO or a
 // runaway file can neither hang nor exhaust the program. No write makes a file larger than
@@ -65,7 +68,22 @@ public:
     // when the lock cannot be had, changes do not run at all.
     Result<> Update(const std::function<void()>& changes);
 
+    // Runs reads (calls of ReadSetting) against one look at the file: the file is checked for a
+    // change once, before they run, not once per read. Inside Update it changes nothing.
+    void Reading(const std::function<void()>& reads);
+
     void SetLockWait(int ms) { m_lockWaitMs = ms; }
+
+    // How often this object has gone to the disk: stat() of the file, reads of its bytes, the
+    // parses of them into the cache and replacements of the file. What lets a test tell one
+    // look per list from one per entry, and one replacement per close from two.
+    struct DiskWork {
+        int looks = 0;
+        int reads = 0;
+        int parses = 0;
+        int replaces = 0;
+    };
+    const DiskWork& Work() const { return m_work; }
 
     // Whether the file on disk is read; fails, naming the file, when it exists and cannot be read
     // (every list then reads empty and every write is refused). A missing file is readable.
@@ -73,7 +91,11 @@ public:
 
 private:
     struct Cache;
-    void Refresh();
+    struct FileStamp;
+    FileStamp Stamp();
+    // Brings the cache up to the file on disk; checks the stamp only, unless force, when the
+    // bytes are read again and compared.
+    void Refresh(bool force = false);
     Result<> Commit();
     Failure SaveFailure(const QString& reason) const;
     // Applies one change (true when it changed the document) and, outside a batch, writes it.
@@ -81,7 +103,9 @@ private:
 
     QString m_path;
     std::unique_ptr<Cache> m_cache;
+    DiskWork m_work;
     int m_batchDepth = 0;
+    int m_readDepth = 0;
     bool m_batchDirty = false;
     int m_lockWaitMs = DefaultLockWaitMs;
 };
