@@ -9,6 +9,7 @@
 #include "app/desktop/SingleInstance.h"
 #include "app/gui/Wiring.h"
 #include "device/discs/DiscDrive.h"
+#include "device/discs/PassageWriter.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "player/Player.h"
@@ -101,6 +102,7 @@ int Run(int argc, char** argv)
     tw::MainWindow window;
     window.SetEditList(&edl);
     tw::Player player{{}, *device, window, settings, edl, programDir};
+    player.S.WritePassage = tw::WritePassageAudio;
     tw::Controller controller(player);
     controller.SetNamedDisc(disc);
     controller.SetDiscInDrive(disc.isEmpty() ? tw::DefaultDrivePath() : disc);
