@@ -99,8 +99,8 @@ public:
 
     // A box that shows how far long work has come, 0 .. 1000, while the window keeps answering;
     // the window may wait a moment before it shows it, so that short work shows none. Cancel in
-    // it runs cancelled once (the work is then the caller's to stop) and leaves the box up until
-    // CloseProgress. One box at a time.
+    // it runs cancelled once and takes the box down (the work is then the caller's to stop, and
+    // CloseProgress still follows). One box at a time.
     virtual void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) = 0;
     virtual void SetProgress(int permille) = 0;
     virtual void CloseProgress() = 0;

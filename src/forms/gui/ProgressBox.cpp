@@ -22,13 +22,13 @@ void ProgressBox::Open(const QString& title, const QString& text, std::function<
     m_box->setWindowTitle(title);
     m_box->setWindowModality(Qt::NonModal);
     m_box->setMinimumDuration(ShowAfterMs);
-    // The box stays up after Cancel, saying so, until the work has stopped and closes it.
+    // Full is not done: the box stays until the work has ended and closes it. Cancel takes it
+    // down at once; the work stops at its next chunk.
     m_box->setAutoReset(false);
     m_box->setAutoClose(false);
     m_box->setValue(0);
     QObject::connect(m_box.data(), &QProgressDialog::canceled, m_box.data(),
-                     [box = m_box.data(), cancelled = std::move(cancelled)]() mutable {
-                         box->setLabelText(u"Cancelling\u2026"_s);
+                     [cancelled = std::move(cancelled)]() mutable {
                          if (cancelled)
                              std::exchange(cancelled, nullptr)();
                      });
