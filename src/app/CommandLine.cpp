@@ -26,6 +26,8 @@ const QString Usage =
     u"  --export-labels FILE DISC  write DISC's edit list to FILE as labels\n"
     u"                 (add --force to replace FILE); opens no window\n"
     u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
+    u"  --export-audio OUT DISC FROM TO  write DISC from FROM to TO (\"[02] 01:23.4\")\n"
+    u"                 to OUT, a .wav or .flac file; opens no window\n"
     u"\n"
     u"Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
     u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"_s;
@@ -35,6 +37,7 @@ const QStringList VersionNames = {u"v"_s, u"version"_s};
 const QString ExportName = u"export-labels"_s;
 const QString ImportName = u"import-labels"_s;
 const QString ForceName = u"force"_s;
+const QString AudioName = u"export-audio"_s;
 
 // The arguments after the program's name and before "--", where options may stand.
 QStringList OptionPart(const QStringList& arguments)
@@ -60,7 +63,7 @@ QStringList UnknownOptions(const QStringList& arguments)
         const qsizetype dashes = argument.startsWith(u"--"_s) ? 2 : 1;
         const QString name = argument.mid(dashes).section(u'=', 0, 0);
         if (!HelpNames.contains(name) && !VersionNames.contains(name) && name != ExportName
-            && name != ImportName && name != ForceName)
+            && name != ImportName && name != ForceName && name != AudioName)
             unknown << argument;
     }
     return unknown;
@@ -72,6 +75,29 @@ Arguments Refuse(const QString& argument, std::optional<Failure> why = std::null
     a.Ask = Arguments::Request::Refused;
     a.Refused = argument;
     a.Why = std::move(why);
+    return a;
+}
+
+// --export-audio OUT DISC FROM TO: one OUT, and exactly the three words after it.
+Arguments ExportAudioArguments(const QStringList& outs, const QStringList& words, bool otherCommand)
+{
+    const QString option = u"--export-audio"_s;
+    if (otherCommand)
+        return Refuse(option, Failure(option + u" goes with no other command and no --force"_s));
+    if (outs.size() > 1)
+        return Refuse(option, Failure(option + u" takes one OUT"_s));
+    if (outs.value(0).isEmpty())
+        return Refuse(option, Failure(option + u" needs an OUT"_s));
+    if (words.size() < 3)
+        return Refuse(option, Failure(option + u" needs a DISC, a FROM and a TO after OUT"_s));
+    if (words.size() > 3)
+        return Refuse(words[3]);
+    Arguments a;
+    a.Ask = Arguments::Request::ExportAudio;
+    a.AudioFile = outs[0];
+    a.Disc = words[0];
+    a.From = words[1];
+    a.To = words[2];
     return a;
 }
 
@@ -87,11 +113,13 @@ Arguments ParseArguments(const QStringList& arguments)
     const QCommandLineOption exportLabels(ExportName, {}, u"FILE"_s);
     const QCommandLineOption importLabels(ImportName, {}, u"FILE"_s);
     const QCommandLineOption force(ForceName);
+    const QCommandLineOption exportAudio(AudioName, {}, u"OUT"_s);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(exportLabels);
     parser.addOption(importLabels);
     parser.addOption(force);
+    parser.addOption(exportAudio);
     // The parser needs a program name to skip, even when it was given none.
     const bool understood = parser.parse(arguments.isEmpty() ? QStringList{u"tonewell"_s} : arguments);
 
@@ -114,6 +142,9 @@ Arguments ParseArguments(const QStringList& arguments)
         return Refuse(unknown.value(0));
     }
     const QStringList discs = parser.positionalArguments();
+    if (parser.isSet(exportAudio))
+        return ExportAudioArguments(parser.values(exportAudio), discs,
+                                    parser.isSet(exportLabels) || parser.isSet(importLabels) || parser.isSet(force));
     if (discs.size() > 1)
         return Refuse(discs[1]);
     a.Disc = discs.value(0);
@@ -169,7 +200,8 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
             2, {}, u"tonewell: unexpected argument '%1'\nTry 'tonewell --help'.\n"_s.arg(arguments.Refused)};
     case Arguments::Request::Run:
     case Arguments::Request::ExportLabels:
-    case Arguments::Request::ImportLabels: break;
+    case Arguments::Request::ImportLabels:
+    case Arguments::Request::ExportAudio: break;
     }
     return std::nullopt;
 }

@@ -53,6 +53,8 @@ Result<DeviceTable> WaitForDiscTable(CdDevice& cd, const QString& disc, int wait
     return std::move(*table);
 }
 
+} // namespace
+
 Result<DeviceTable> WaitForDisc(CdDevice& cd, const QString& disc, int waitMs)
 {
     try {
@@ -61,8 +63,6 @@ Result<DeviceTable> WaitForDisc(CdDevice& cd, const QString& disc, int waitMs)
         return Failure(QString::fromUtf8(e.what())).About(disc);
     }
 }
-
-} // namespace
 
 CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, SettingsFile& settings, int discWaitMs)
 {

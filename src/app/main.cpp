@@ -1,5 +1,6 @@
 // ToneWell: builds the pieces, wires the window's intents to the controller, and runs.
 
+#include "app/AudioCommand.h"
 #include "app/CommandLine.h"
 #include "app/Controller.h"
 #include "app/EndSignals.h"
@@ -9,6 +10,7 @@
 #include "app/desktop/SingleInstance.h"
 #include "app/gui/Wiring.h"
 #include "device/discs/DiscDrive.h"
+#include "device/discs/PassageWriter.h"
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "player/Player.h"
@@ -44,10 +46,11 @@ int Answer(const tw::ArgumentsAnswer& answer)
 
 bool IsLabelCommand(const tw::Arguments& args)
 {
-    return args.Ask == tw::Arguments::Request::ExportLabels || args.Ask == tw::Arguments::Request::ImportLabels;
+    return args.Ask == tw::Arguments::Request::ExportLabels || args.Ask == tw::Arguments::Request::ImportLabels
+        || args.Ask == tw::Arguments::Request::ExportAudio;
 }
 
-// --export-labels and --import-labels: no window, no sound, no display needed.
+// --export-labels, --import-labels and --export-audio: no window, no sound, no display needed.
 int RunLabelCommand(const tw::Arguments& args)
 {
     tw::SettingsFile settings(tw::LocateSettingsFile(QCoreApplication::applicationDirPath()));
@@ -55,7 +58,9 @@ int RunLabelCommand(const tw::Arguments& args)
     // A disc that cannot be opened: the drive has said why.
     if (!drive.LoadDisc(tw::DiscFromArgument(args.Disc)))
         return 1;
-    const tw::CommandOutcome outcome = tw::RunLabelCommand(args, drive, settings);
+    const tw::CommandOutcome outcome = args.Ask == tw::Arguments::Request::ExportAudio
+        ? tw::RunAudioCommand(args, drive, tw::WritePassageAudio)
+        : tw::RunLabelCommand(args, drive, settings);
     return Answer({outcome.Status, outcome.Out, outcome.Err});
 }
 
@@ -101,6 +106,7 @@ int Run(int argc, char** argv)
     tw::MainWindow window;
     window.SetEditList(&edl);
     tw::Player player{{}, *device, window, settings, edl, programDir};
+    player.S.WritePassage = tw::WritePassageAudio;
     tw::Controller controller(player);
     controller.SetNamedDisc(disc);
     controller.SetDiscInDrive(disc.isEmpty() ? tw::DefaultDrivePath() : disc);

@@ -92,6 +92,11 @@ public:
     // while there is no disc or it says nothing. Fixed while the disc stays in.
     virtual DiscMetadata Metadata() const { return {}; }
 
+    // The drive or image file the disc in the drive was opened from, so that it can be opened
+    // again beside the drive (an export reads it on a thread of its own); empty while there is
+    // no disc, and for a disc that no path names (the demo disc).
+    virtual QString DiscPath() const { return {}; }
+
     // Beyond the device's own properties: how fast it plays, how high and how loud. Speed is in
     // percent of normal (SpeedMin .. SpeedMax), the pitch kept; pitch is in semitones up or
     // down (PitchMin .. PitchMax), the speed kept; disc time stays disc time (Position, Seek and

@@ -4,6 +4,7 @@
 #include "player/Disc.h"
 #include "player/Keeping.h"
 #include "player/LabelFiles.h"
+#include "player/PassageAudio.h"
 #include "player/Player.h"
 #include "player/Volume.h"
 #include "player/Waveform.h"
@@ -104,6 +105,8 @@ void Shutdown(Player& p)
     p.S.Closing = true;
     // Labels still being read go into the list first, so the save question offers them too.
     FinishLabelImport(p);
+    // A passage half written is no file to keep: it is cancelled, and nothing of it stays.
+    EndPassageExport(p);
     const SaveAnswer answer = AskToSaveEDL(p);
     const int volume = VolumePercent(p);
     RunStep("closing the CD device", [&] { p.CD.Command(DeviceCommand::Close); });
@@ -129,6 +132,7 @@ void Shutdown(Player& p)
 void EndUnasked(Player& p)
 {
     p.S.Closing = true;
+    EndPassageExport(p);
     KeepUnsavedList(p);
     RunStep("closing the CD device", [&] { p.CD.Command(DeviceCommand::Close); });
 }

@@ -27,6 +27,8 @@ enum class Op {
     VolumeDown, VolumeUp, VolumeSteps, Volume,
     // The popup menu's.
     CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
+    // The popup menu's: the marked passage, or the selected entry, written as an audio file.
+    ExportPassageAudio,
     // A mark moved by Number tenths of a second (negative: earlier).
     NudgeStart, NudgeEnd,
     // The popup menu's waveform line: the disc's loudness behind the ruler, on or off.

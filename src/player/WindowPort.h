@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "player/LoopPractice.h"
@@ -95,6 +96,14 @@ public:
     virtual std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) = 0;
     // The popup menu's Pitch submenu: the step checked, in semitones.
     virtual void SetPitchChecked(int semitones) = 0;
+
+    // A box that shows how far long work has come, 0 .. 1000, while the window keeps answering;
+    // the window may wait a moment before it shows it, so that short work shows none. Cancel in
+    // it runs cancelled once and takes the box down (the work is then the caller's to stop, and
+    // CloseProgress still follows). One box at a time.
+    virtual void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) = 0;
+    virtual void SetProgress(int permille) = 0;
+    virtual void CloseProgress() = 0;
 };
 
 } // namespace tw

@@ -2,6 +2,7 @@
 // The state of the main window: one instance, shared by all of the player's operations.
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
+#include "device/PassageOrder.h"
 #include "player/LoopPractice.h"
 #include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
@@ -15,6 +16,7 @@
 namespace tw {
 
 struct LabelImportJob;
+struct PassageExportJob;
 
 struct WindowState {
     bool Loaded = false;  // start-up has opened the device
@@ -89,6 +91,10 @@ struct WindowState {
     bool EmptyDiscShown = false;
     // An import of a label file being read on a thread of its own (see LabelFiles.h).
     std::shared_ptr<LabelImportJob> LabelImport;
+    // What writes a passage as an audio file (set by whoever builds the player; without it the
+    // popup menu's export says it cannot), and the export it is running (see PassageAudio.h).
+    PassageWriterFn WritePassage;
+    std::shared_ptr<PassageExportJob> PassageExport;
 };
 
 } // namespace tw

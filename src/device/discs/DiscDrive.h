@@ -64,6 +64,7 @@ public:
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     std::optional<Failure> NoDiscReason() const override { return m_bay.NoDiscReason(); }
     DiscMetadata Metadata() const override { return m_bay.Metadata(); }
+    QString DiscPath() const override { return DiscIn() ? m_discPath : QString(); }
     // Any speed and pitch in range, stretched on the reader thread (the disc's samples pass
     // untouched at 100 % and 0 semitones), and any volume 0 .. 1, the sound server's for the
     // stream (the silent clock keeps it). All hold across discs, jumps and a sound server that

@@ -132,6 +132,10 @@ std::optional<SpeedLadder> MainWindow::AskSpeedLadder(const SpeedLadder& suggest
     return tw::AskSpeedLadder(this, suggested);
 }
 void MainWindow::SetPitchChecked(int semitones) { m_menuTree->SetPitchChecked(semitones); }
+void MainWindow::OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled)
+{
+    m_progress.Open(title, text, std::move(cancelled));
+}
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
 void MainWindow::SetWaveformChecked(bool checked) { m_menuTree->SetChecked(Op::ShowWaveform, checked); }

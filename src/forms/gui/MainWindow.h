@@ -11,6 +11,7 @@
 
 #include "forms/gui/BusyCursor.h"
 #include "forms/gui/LabelDialogs.h"
+#include "forms/gui/ProgressBox.h"
 #include "forms/gui/WindowControls.h"
 #include "player/UserEvent.h"
 #include "player/WindowPort.h"
@@ -69,6 +70,9 @@ public:
     void SetLoopChecked(int passes, int waitMs) override;
     std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) override;
     void SetPitchChecked(int semitones) override;
+    void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) override;
+    void SetProgress(int permille) override { m_progress.Set(permille); }
+    void CloseProgress() override { m_progress.Close(); }
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;
@@ -101,6 +105,7 @@ private:
     EditListBinding* m_binding = nullptr;
     LabelDialogs m_labelDialogs;
     BusyCursor m_busyCursor;
+    ProgressBox m_progress{this};
     QPointer<HelpWindow> m_help;
     int m_frameWidthPx = 483; // Shape1 and Shape2 follow the ruler's width
 };

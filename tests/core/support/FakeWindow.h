@@ -53,6 +53,10 @@ public:
     std::optional<SpeedLadder> ladderAnswer; // what Speed Trainer answers (none: cancelled)
     SpeedLadder ladderSuggested;
     int pitchChecked = 99;   // and its Pitch submenu (99: never told)
+    QStringList progressOpened;         // "title|text" of every progress box
+    std::function<void()> progressCancel; // the last box's Cancel
+    QList<int> progressValues;
+    bool progressUp = false;
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
@@ -124,6 +128,14 @@ public:
         return ladderAnswer;
     }
     void SetPitchChecked(int semitones) override { pitchChecked = semitones; }
+    void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) override
+    {
+        progressOpened.append(title + QLatin1Char('|') + text);
+        progressCancel = std::move(cancelled);
+        progressUp = true;
+    }
+    void SetProgress(int permille) override { progressValues.append(permille); }
+    void CloseProgress() override { progressUp = false; }
 };
 
 } // namespace tw
