@@ -84,6 +84,8 @@ public:
     virtual void SetLabelCommandsEnabled(bool enabled) = 0;
     // The desktop's file dialog: a file to write (an existing one only once the user agreed to
     // replace it) or one to read; empty when the user cancelled.
+    // The save dialog offers files of the suggested name's kind (label files, or audio files for
+    // a .flac or .wav name).
     virtual QString AskFileToSave(const QString& title, const QString& suggestedName) = 0;
     virtual QString AskFileToOpen(const QString& title) = 0;
     // A modal message that tells the user something, not a failure.

@@ -1,5 +1,5 @@
 #pragma once
-// The file dialogs for exporting and importing label files, and the folder they start in: that
+// The file dialogs for label files and passages written as audio, and the folder they start in: that
 // of the last label file chosen in either, else the home folder.
 
 #include <QString>
