@@ -26,6 +26,7 @@ const QString Usage =
     u"  --export-labels FILE DISC  write DISC's edit list to FILE as labels\n"
     u"                 (add --force to replace FILE); opens no window\n"
     u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
+    u"  --list-passages [--json]   print every disc's stored passages, one a line\n"
     u"\n"
     u"Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
     u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"_s;
@@ -35,6 +36,8 @@ const QStringList VersionNames = {u"v"_s, u"version"_s};
 const QString ExportName = u"export-labels"_s;
 const QString ImportName = u"import-labels"_s;
 const QString ForceName = u"force"_s;
+const QString ListName = u"list-passages"_s;
+const QString JsonName = u"json"_s;
 
 // The arguments after the program's name and before "--", where options may stand.
 QStringList OptionPart(const QStringList& arguments)
@@ -60,7 +63,7 @@ QStringList UnknownOptions(const QStringList& arguments)
         const qsizetype dashes = argument.startsWith(u"--"_s) ? 2 : 1;
         const QString name = argument.mid(dashes).section(u'=', 0, 0);
         if (!HelpNames.contains(name) && !VersionNames.contains(name) && name != ExportName
-            && name != ImportName && name != ForceName)
+            && name != ImportName && name != ForceName && name != ListName && name != JsonName)
             unknown << argument;
     }
     return unknown;
@@ -87,11 +90,15 @@ Arguments ParseArguments(const QStringList& arguments)
     const QCommandLineOption exportLabels(ExportName, {}, u"FILE"_s);
     const QCommandLineOption importLabels(ImportName, {}, u"FILE"_s);
     const QCommandLineOption force(ForceName);
+    const QCommandLineOption listPassages(ListName);
+    const QCommandLineOption json(JsonName);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(exportLabels);
     parser.addOption(importLabels);
     parser.addOption(force);
+    parser.addOption(listPassages);
+    parser.addOption(json);
     // The parser needs a program name to skip, even when it was given none.
     const bool understood = parser.parse(arguments.isEmpty() ? QStringList{u"tonewell"_s} : arguments);
 
@@ -122,6 +129,18 @@ Arguments ParseArguments(const QStringList& arguments)
     const bool importing = parser.isSet(importLabels);
     if (exporting && importing)
         return Refuse(u"--import-labels"_s, Failure(u"--export-labels and --import-labels cannot go together"_s));
+    if (parser.isSet(json) && !parser.isSet(listPassages))
+        return Refuse(u"--json"_s, Failure(u"--json goes with --list-passages only"_s));
+    if (parser.isSet(listPassages)) {
+        if (exporting || importing || parser.isSet(force))
+            return Refuse(u"--list-passages"_s,
+                          Failure(u"--list-passages cannot go with the label options"_s));
+        if (!a.Disc.isEmpty())
+            return Refuse(a.Disc, Failure(u"--list-passages lists every disc and takes no DISC"_s));
+        a.Ask = Arguments::Request::ListPassages;
+        a.Json = parser.isSet(json);
+        return a;
+    }
     if (parser.isSet(force) && !exporting)
         return Refuse(u"--force"_s, Failure(u"--force goes with --export-labels only"_s));
     if (exporting || importing) {
@@ -169,7 +188,8 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
             2, {}, u"tonewell: unexpected argument '%1'\nTry 'tonewell --help'.\n"_s.arg(arguments.Refused)};
     case Arguments::Request::Run:
     case Arguments::Request::ExportLabels:
-    case Arguments::Request::ImportLabels: break;
+    case Arguments::Request::ImportLabels:
+    case Arguments::Request::ListPassages: break;
     }
     return std::nullopt;
 }

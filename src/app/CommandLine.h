@@ -22,6 +22,7 @@ struct Arguments {
         Refused, // Refused names the first argument that is no option and no DISC
         ExportLabels, // write DISC's stored list to LabelsFile as a label file; no window
         ImportLabels, // add the labels of LabelsFile to DISC's stored list; no window
+        ListPassages, // print every disc's stored passages (as JSON with Json); no window, no DISC
     };
     Request Ask = Request::Run;
     QString Disc;       // DISC as given; empty without one
@@ -29,6 +30,7 @@ struct Arguments {
     std::optional<Failure> Why; // with Refused: what is wrong, when it is more than an unexpected word
     QString LabelsFile; // ExportLabels, ImportLabels: the label file as given
     bool Force = false; // ExportLabels: replace LabelsFile when it exists
+    bool Json = false;  // ListPassages: a JSON array rather than lines of tab-separated fields
 };
 
 // arguments begins with the program's name, as QCoreApplication::arguments() does. -h, --help,

@@ -6,6 +6,7 @@
 #include "player/Keys.h"
 #include "player/LabelFiles.h"
 #include "player/Nudging.h"
+#include "player/Passages.h"
 #include "player/LoopPractice.h"
 #include "player/Pitch.h"
 #include "player/Looping.h"
@@ -67,6 +68,7 @@ void Run(Player& p, Operation operation)
     case Op::StayOnTop: ToggleStayOnTop(p); break;
     case Op::ExportLabels: ExportEditList(p); break;
     case Op::ImportLabels: ImportEditList(p); break;
+    case Op::AllPassages: ChoosePassage(p); break;
     case Op::NudgeStart: NudgeStartMark(p, n); break;
     case Op::NudgeEnd: NudgeEndMark(p, n); break;
     case Op::ShowWaveform: ToggleWaveform(p); break;

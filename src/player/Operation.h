@@ -27,6 +27,8 @@ enum class Op {
     VolumeDown, VolumeUp, VolumeSteps, Volume,
     // The popup menu's.
     CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
+    // The window of every disc's passages, from which one is played.
+    AllPassages,
     // A mark moved by Number tenths of a second (negative: earlier).
     NudgeStart, NudgeEnd,
     // The popup menu's waveform line: the disc's loudness behind the ruler, on or off.

@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
+#include "editlist/AllPassages.h"
 #include "player/LoopPractice.h"
 
 namespace tw {
@@ -95,6 +97,9 @@ public:
     virtual std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) = 0;
     // The popup menu's Pitch submenu: the step checked, in semitones.
     virtual void SetPitchChecked(int semitones) = 0;
+    // "All Passages…": the window of every disc's passages, modal; the passage the user chose to
+    // play, none when the window was closed without a choice.
+    virtual std::optional<Passage> AskPassage(const std::vector<Passage>& passages) = 0;
 };
 
 } // namespace tw

@@ -67,6 +67,10 @@ public:
 
     void SetLockWait(int ms) { m_lockWaitMs = ms; }
 
+    // The whole file as it reads now (empty when it cannot be read), for a reader that goes
+    // through every section at once; later changes of the file do not reach it.
+    ProfileDocument Document();
+
     // Whether the file on disk is read; fails, naming the file, when it exists and cannot be read
     // (every list then reads empty and every write is refused). A missing file is readable.
     Result<> Readable();

@@ -22,7 +22,7 @@ e2e_wait_caption '^\[01\] 00:00$' 15
 # line to choose from the top, and its fourth step is 75 %.
 e2e_popup
 menu_up=$(e2e_program_windows)
-xdotool key Down Down Down Down Down Down Right
+xdotool key Down Down Down Down Down Down Down Right
 e2e_wait_for "the Speed submenu" "$E2E_WAIT" e2e_new_window_since "$menu_up"
 e2e_shot "$E2E_TMP/menu.png"
 [[ -n "${E2E_SHOTS:-}" ]] && cp "$E2E_TMP/menu.png" "$E2E_SHOTS/speed-menu.png"

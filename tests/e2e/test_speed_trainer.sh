@@ -17,7 +17,7 @@ xdotool windowactivate --sync "$E2E_WID"
 # line of its submenu.
 e2e_popup
 menu_up=$(e2e_program_windows)
-xdotool key Down Down Down Down Down Down Right
+xdotool key Down Down Down Down Down Down Down Right
 e2e_wait_for "the Speed submenu" "$E2E_WAIT" e2e_new_window_since "$menu_up"
 xdotool key Up Return
 dialog=$(e2e_wait_window '^Speed Trainer$')

@@ -37,7 +37,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 13); // the four of the design, the label files, Speed, Pitch, Loop, the waveform
+    QCOMPARE(lines.size(), 14); // the four of the design, the label files, All Passages, Speed, Pitch, Loop, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -58,7 +58,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines.size(), 14);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -81,10 +81,10 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[7]->isSeparator());
-    QCOMPARE(lines[8]->text(), u"Speed"_s);
-    QVERIFY(QKeySequence::mnemonic(lines[8]->text()).isEmpty());
-    QMenu* speed = lines[8]->menu();
+    QVERIFY(lines[8]->isSeparator());
+    QCOMPARE(lines[9]->text(), u"Speed"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[9]->text()).isEmpty());
+    QMenu* speed = lines[9]->menu();
     QVERIFY(speed);
     QStringList texts;
     for (QAction* step : speed->actions())
@@ -124,8 +124,8 @@ void TestMenu::loopSubmenuFollowsSpeed()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines[10]->text(), u"Loop"_s);
-    QMenu* loop = lines[10]->menu();
+    QCOMPARE(lines[11]->text(), u"Loop"_s);
+    QMenu* loop = lines[11]->menu();
     QVERIFY(loop);
     QStringList texts;
     for (QAction* line : loop->actions())
@@ -160,10 +160,10 @@ void TestMenu::pitchStepsFollowTheSpeedAndOneIsChecked()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines[8]->text(), u"Speed"_s);
-    QCOMPARE(lines[9]->text(), u"Pitch"_s);
-    QVERIFY(QKeySequence::mnemonic(lines[9]->text()).isEmpty());
-    QMenu* pitch = lines[9]->menu();
+    QCOMPARE(lines[9]->text(), u"Speed"_s);
+    QCOMPARE(lines[10]->text(), u"Pitch"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[10]->text()).isEmpty());
+    QMenu* pitch = lines[10]->menu();
     QVERIFY(pitch);
     QStringList texts;
     for (QAction* step : pitch->actions()) {
@@ -205,8 +205,8 @@ void TestMenu::waveformLineComesLastAfterASeparator()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[11]->isSeparator());
-    QAction* waveform = lines[12];
+    QVERIFY(lines[12]->isSeparator());
+    QAction* waveform = lines[13];
     QCOMPARE(waveform->text(), u"Show &Waveform"_s);
     QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
     QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());

@@ -20,6 +20,7 @@
 #include "forms/gui/KeyboardNavigation.h"
 #include "forms/gui/MarkLabel.h"
 #include "forms/gui/MenuTree.h"
+#include "forms/gui/PassageListWindow.h"
 #include "forms/gui/SpeedTrainerDialog.h"
 #include "forms/gui/StripWheel.h"
 #include "forms/gui/WindowGeometry.h"
@@ -132,6 +133,10 @@ std::optional<SpeedLadder> MainWindow::AskSpeedLadder(const SpeedLadder& suggest
     return tw::AskSpeedLadder(this, suggested);
 }
 void MainWindow::SetPitchChecked(int semitones) { m_menuTree->SetPitchChecked(semitones); }
+std::optional<Passage> MainWindow::AskPassage(const std::vector<Passage>& passages)
+{
+    return tw::AskPassage(this, passages);
+}
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }
 void MainWindow::SetWaveformChecked(bool checked) { m_menuTree->SetChecked(Op::ShowWaveform, checked); }

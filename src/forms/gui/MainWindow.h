@@ -69,6 +69,7 @@ public:
     void SetLoopChecked(int passes, int waitMs) override;
     std::optional<SpeedLadder> AskSpeedLadder(const SpeedLadder& suggested) override;
     void SetPitchChecked(int semitones) override;
+    std::optional<Passage> AskPassage(const std::vector<Passage>& passages) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;

@@ -124,6 +124,13 @@ public:
         return ladderAnswer;
     }
     void SetPitchChecked(int semitones) override { pitchChecked = semitones; }
+    std::optional<Passage> AskPassage(const std::vector<Passage>& passages) override
+    {
+        passagesOffered = passages;
+        return passageAnswer;
+    }
+    std::vector<Passage> passagesOffered;
+    std::optional<Passage> passageAnswer;
 };
 
 } // namespace tw
