@@ -100,7 +100,9 @@ void PassageModel::sort(int column, Qt::SortOrder order)
     // Keys worked out once, so that the sort compares numbers or ready folded texts.
     std::vector<qint64> number;
     const std::vector<QString>* text = nullptr;
-    switch (Column(column)) {
+    // No column (the view's first call, before any header was clicked): the file's order.
+    const bool unsorted = column < 0 || column >= ColumnCount;
+    switch (unsorted ? ColumnCount : Column(column)) {
     case DiscColumn: text = &m_foldedName; break;
     case CaptionColumn: text = &m_foldedCaption; break;
     case TrackColumn:
@@ -117,12 +119,14 @@ void PassageModel::sort(int column, Qt::SortOrder order)
             }
         }
         break;
-    case ColumnCount: return;
+    case ColumnCount: break;
     }
     const bool down = order == Qt::DescendingOrder;
     const auto before = [&](int a, int b) {
         const size_t x = size_t(down ? b : a);
         const size_t y = size_t(down ? a : b);
+        if (unsorted)
+            return false;
         if (text)
             return (*text)[x] < (*text)[y];
         return number[x] < number[y];
