@@ -28,6 +28,7 @@ const QString Usage =
     u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
     u"  --export-audio OUT DISC FROM TO  write DISC from FROM to TO (\"[02] 01:23.4\")\n"
     u"                 to OUT, a .wav or .flac file; opens no window\n"
+    u"  --list-passages [--json]   print every disc's stored passages, one a line\n"
     u"\n"
     u"Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
     u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"_s;
@@ -38,6 +39,8 @@ const QString ExportName = u"export-labels"_s;
 const QString ImportName = u"import-labels"_s;
 const QString ForceName = u"force"_s;
 const QString AudioName = u"export-audio"_s;
+const QString ListName = u"list-passages"_s;
+const QString JsonName = u"json"_s;
 
 // The arguments after the program's name and before "--", where options may stand.
 QStringList OptionPart(const QStringList& arguments)
@@ -63,7 +66,8 @@ QStringList UnknownOptions(const QStringList& arguments)
         const qsizetype dashes = argument.startsWith(u"--"_s) ? 2 : 1;
         const QString name = argument.mid(dashes).section(u'=', 0, 0);
         if (!HelpNames.contains(name) && !VersionNames.contains(name) && name != ExportName
-            && name != ImportName && name != ForceName && name != AudioName)
+            && name != ImportName && name != ForceName && name != AudioName && name != ListName
+            && name != JsonName)
             unknown << argument;
     }
     return unknown;
@@ -114,12 +118,16 @@ Arguments ParseArguments(const QStringList& arguments)
     const QCommandLineOption importLabels(ImportName, {}, u"FILE"_s);
     const QCommandLineOption force(ForceName);
     const QCommandLineOption exportAudio(AudioName, {}, u"OUT"_s);
+    const QCommandLineOption listPassages(ListName);
+    const QCommandLineOption json(JsonName);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(exportLabels);
     parser.addOption(importLabels);
     parser.addOption(force);
     parser.addOption(exportAudio);
+    parser.addOption(listPassages);
+    parser.addOption(json);
     // The parser needs a program name to skip, even when it was given none.
     const bool understood = parser.parse(arguments.isEmpty() ? QStringList{u"tonewell"_s} : arguments);
 
@@ -153,6 +161,18 @@ Arguments ParseArguments(const QStringList& arguments)
     const bool importing = parser.isSet(importLabels);
     if (exporting && importing)
         return Refuse(u"--import-labels"_s, Failure(u"--export-labels and --import-labels cannot go together"_s));
+    if (parser.isSet(json) && !parser.isSet(listPassages))
+        return Refuse(u"--json"_s, Failure(u"--json goes with --list-passages only"_s));
+    if (parser.isSet(listPassages)) {
+        if (exporting || importing || parser.isSet(force))
+            return Refuse(u"--list-passages"_s,
+                          Failure(u"--list-passages cannot go with the label options"_s));
+        if (!a.Disc.isEmpty())
+            return Refuse(a.Disc, Failure(u"--list-passages lists every disc and takes no DISC"_s));
+        a.Ask = Arguments::Request::ListPassages;
+        a.Json = parser.isSet(json);
+        return a;
+    }
     if (parser.isSet(force) && !exporting)
         return Refuse(u"--force"_s, Failure(u"--force goes with --export-labels only"_s));
     if (exporting || importing) {
@@ -202,6 +222,7 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
     case Arguments::Request::ExportLabels:
     case Arguments::Request::ImportLabels:
     case Arguments::Request::ExportAudio: break;
+    case Arguments::Request::ListPassages: break;
     }
     return std::nullopt;
 }

@@ -23,6 +23,7 @@ struct Arguments {
         ExportLabels, // write DISC's stored list to LabelsFile as a label file; no window
         ImportLabels, // add the labels of LabelsFile to DISC's stored list; no window
         ExportAudio,  // write DISC's passage From .. To to AudioFile; no window
+        ListPassages, // print every disc's stored passages (as JSON with Json); no window, no DISC
     };
     Request Ask = Request::Run;
     QString Disc;       // DISC as given; empty without one
@@ -33,6 +34,7 @@ struct Arguments {
     QString AudioFile;  // ExportAudio: OUT as given
     QString From;       // ExportAudio: the passage's times as given, "[02] 01:23.4"
     QString To;
+    bool Json = false;  // ListPassages: a JSON array rather than lines of tab-separated fields
 };
 
 // arguments begins with the program's name, as QCoreApplication::arguments() does. -h, --help,

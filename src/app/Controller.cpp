@@ -8,6 +8,7 @@
 #include "player/Keys.h"
 #include "player/Layout.h"
 #include "player/Lifecycle.h"
+#include "player/Passages.h"
 #include "player/Player.h"
 #include "player/Popup.h"
 #include "player/Seeking.h"
@@ -38,6 +39,12 @@ bool SameDisc(const QString& a, const QString& b)
 Controller::Controller(Player& player, QObject* parent) : QObject(parent), m_p(player)
 {
     connect(&m_p.CD, &CdDevice::StatusUpdate, this, &Controller::StatusUpdate);
+}
+
+void Controller::SetDiscInDrive(const QString& source)
+{
+    m_discInDrive = source;
+    m_p.S.DiscSource = source;
 }
 
 void Controller::Load()
@@ -103,9 +110,19 @@ void Controller::Act(const char* step, std::function<void()> intent)
 void Controller::Run(Operation operation)
 {
     if (WaitsForNewDisc(operation.Name))
-        Act(StepName(operation.Name), [=, this] { tw::Run(m_p, operation); });
+        Act(StepName(operation.Name), [=, this] {
+            tw::Run(m_p, operation);
+            ChangeToAsked();
+        });
     else
         RunStep(StepName(operation.Name), [&] { tw::Run(m_p, operation); });
+}
+
+void Controller::ChangeToAsked()
+{
+    const QString asked = std::exchange(m_p.S.DiscAsked, QString());
+    if (!asked.isEmpty())
+        ChangeTo(asked);
 }
 
 void Controller::FollowChange()
@@ -130,6 +147,7 @@ void Controller::FollowChange()
     const std::vector<std::function<void()>> held = std::move(m_change.Held);
     m_change = {};
     m_p.Window.SetBusyCursor(false);
+    PendingPassageFailed(m_p, failed ? why->Why() : QString());
     if (held.empty())
         return;
     QString text = failed ? u"The disc could not be read"_s : u"The disc is still being read"_s;
@@ -225,6 +243,8 @@ void Controller::ChangeTo(const QString& path)
         m_change.Clock.start();
         return;
     }
+    // A passage waiting for the disc that did not open waits no more: the error says why.
+    m_p.S.PendingPassage.reset();
     // A device that threw instead of answering has said nothing about the disc.
     m_p.Window.ShowError(u"CD Player"_s, changed ? changed->Why() : u"Cannot open %1."_s.arg(path));
 }

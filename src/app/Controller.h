@@ -29,7 +29,7 @@ public:
     // The disc the user named on the command line: if it cannot be opened, start-up says so.
     void SetNamedDisc(const QString& disc) { m_namedDisc = disc; }
     // The file or drive the device was given at start-up (empty for the demo disc).
-    void SetDiscInDrive(const QString& source) { m_discInDrive = source; }
+    void SetDiscInDrive(const QString& source);
 
     // How long what the user presses during a disc change waits for the new disc, at most;
     // after that it is refused, and the window says so.
@@ -64,6 +64,8 @@ private:
     void Act(const char* step, std::function<void()> intent);
     void Run(Operation operation);
     void ChangeTo(const QString& path);
+    // The disc an operation asked for (a passage of another disc): changed to once it returns.
+    void ChangeToAsked();
     void FollowChange();
     void ReplayHeld();
 

@@ -5,6 +5,7 @@
 #include "app/Controller.h"
 #include "app/EndSignals.h"
 #include "app/LabelCommands.h"
+#include "app/PassageCommands.h"
 #include "app/desktop/DesktopId.h"
 #include "app/desktop/MprisService.h"
 #include "app/desktop/SingleInstance.h"
@@ -14,6 +15,7 @@
 #include "editlist/EditList.h"
 #include "forms/gui/MainWindow.h"
 #include "player/Player.h"
+#include "settings/DiscPlaces.h"
 #include "settings/SettingsFile.h"
 #include "types/Warn.h"
 
@@ -64,6 +66,14 @@ int RunLabelCommand(const tw::Arguments& args)
     return Answer({outcome.Status, outcome.Out, outcome.Err});
 }
 
+// --list-passages: no window, no device, no display needed.
+int ListPassages(const tw::Arguments& args)
+{
+    tw::SettingsFile settings(tw::LocateSettingsFile(QCoreApplication::applicationDirPath()));
+    const tw::CommandOutcome outcome = tw::ListPassages(settings, tw::LocateDiscPlacesFile(), args.Json);
+    return Answer({outcome.Status, outcome.Out, outcome.Err});
+}
+
 int Run(int argc, char** argv)
 {
     // The application object needs a display: --help, --version and a plain mistake are
@@ -74,6 +84,10 @@ int Run(int argc, char** argv)
     if (IsLabelCommand(early)) {
         QCoreApplication app(argc, argv);
         return RunLabelCommand(early);
+    }
+    if (early.Ask == tw::Arguments::Request::ListPassages) {
+        QCoreApplication app(argc, argv);
+        return ListPassages(early);
     }
 
     QApplication app(argc, argv);
@@ -87,6 +101,8 @@ int Run(int argc, char** argv)
         return Answer(*answer);
     if (IsLabelCommand(args))
         return RunLabelCommand(args);
+    if (args.Ask == tw::Arguments::Request::ListPassages)
+        return ListPassages(args);
 
     // One window per user: with a window already running, this start hands it the disc (or only
     // raises it) and ends, before it opens any device or settings file.

@@ -5,6 +5,7 @@
 #include "player/Caption.h"
 #include "player/Keeping.h"
 #include "player/Marks.h"
+#include "player/Passages.h"
 #include "player/Player.h"
 #include "player/Ruler.h"
 #include "player/WindowPort.h"
@@ -67,17 +68,22 @@ void ReadTOC(Player& p)
     SetEndMark(p, length);
     S.Looping = false;
     LoadEDL(p);
+    RememberWhereDiscIs(p);
+    TakeUpPendingPassage(p);
 }
 
 Result<> ChangeDisc(Player& p, const QString& source)
 {
-    return p.CD.ChangeDisc(source, [&p] {
+    Result<> changed = p.CD.ChangeDisc(source, [&p] {
         // With no disc known the list was offered when that disc went.
         if (p.S.Toc.TrackCount == 0)
             return;
         DiscLeft(p);
         p.S.DepartureOffered = true;
     });
+    if (changed)
+        p.S.DiscSource = source;
+    return changed;
 }
 
 } // namespace tw

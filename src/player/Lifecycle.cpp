@@ -9,6 +9,7 @@
 #include "player/Volume.h"
 #include "player/Waveform.h"
 #include "player/WindowPort.h"
+#include "settings/DiscPlaces.h"
 #include "settings/SettingsFile.h"
 #include "timeline/Layout.h"
 #include "types/RunStep.h"
@@ -68,6 +69,8 @@ bool Startup(Player& p)
     S.ViewEnd = 1000;
     if (S.RecoveryDir.isEmpty())
         S.RecoveryDir = LocateStateDir();
+    if (S.DiscPlacesFile.isEmpty())
+        S.DiscPlacesFile = LocateDiscPlacesFile();
 
     p.Window.SetWindowRect(StoredWindowRect(p));
     p.Window.ShowWindow();

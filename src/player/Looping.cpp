@@ -58,7 +58,11 @@ void PlaySelectedEntry(Player& p)
     const int i = p.EDL.SelectedIndex();
     if (i < 0)
         return;
-    const QString s = p.EDL.Text(i);
+    PlayEntry(p, p.EDL.Text(i));
+}
+
+void PlayEntry(Player& p, const QString& s)
+{
     SetStartMark(p, TimeFromText(p.S.Toc, EntryStartText(s)));
     SetEndMark(p, TimeFromText(p.S.Toc, EntryEndText(s)));
     p.S.Looping = EntryIsLooped(s);

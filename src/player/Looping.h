@@ -4,6 +4,8 @@
 
 #include "types/TrackTable.h"
 
+#include <QString>
+
 namespace tw {
 
 struct Player;
@@ -23,5 +25,7 @@ void LoopDisc(Player& p);
 void EndLoop(Player& p);
 // Plays the selected entry of the edit list (butPlay, a double click, Enter, a hot key).
 void PlaySelectedEntry(Player& p);
+// Plays an entry's text as Play plays the selected entry: its marks, its loop, from its start.
+void PlayEntry(Player& p, const QString& entry);
 
 } // namespace tw

@@ -7,6 +7,7 @@
 #include "player/LabelFiles.h"
 #include "player/Nudging.h"
 #include "player/PassageAudio.h"
+#include "player/Passages.h"
 #include "player/LoopPractice.h"
 #include "player/Pitch.h"
 #include "player/Looping.h"
@@ -69,6 +70,7 @@ void Run(Player& p, Operation operation)
     case Op::ExportLabels: ExportEditList(p); break;
     case Op::ImportLabels: ImportEditList(p); break;
     case Op::ExportPassageAudio: ExportPassageAudio(p); break;
+    case Op::AllPassages: ChoosePassage(p); break;
     case Op::NudgeStart: NudgeStartMark(p, n); break;
     case Op::NudgeEnd: NudgeEndMark(p, n); break;
     case Op::ShowWaveform: ToggleWaveform(p); break;

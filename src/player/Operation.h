@@ -29,6 +29,8 @@ enum class Op {
     CopyToc, CopyEdl, StayOnTop, ExportLabels, ImportLabels,
     // The popup menu's: the marked passage, or the selected entry, written as an audio file.
     ExportPassageAudio,
+    // The window of every disc's passages, from which one is played.
+    AllPassages,
     // A mark moved by Number tenths of a second (negative: earlier).
     NudgeStart, NudgeEnd,
     // The popup menu's waveform line: the disc's loudness behind the ruler, on or off.

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "editlist/AllPassages.h"
 #include "player/LoopPractice.h"
 
 namespace tw {
@@ -106,6 +108,9 @@ public:
     virtual void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) = 0;
     virtual void SetProgress(int permille) = 0;
     virtual void CloseProgress() = 0;
+    // "All Passages…": the window of every disc's passages, modal; the passage the user chose to
+    // play, none when the window was closed without a choice.
+    virtual std::optional<Passage> AskPassage(const std::vector<Passage>& passages) = 0;
 };
 
 } // namespace tw

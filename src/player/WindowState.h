@@ -3,6 +3,7 @@
 // Names are those of the player's own vocabulary; times are milliseconds of the disc.
 
 #include "device/PassageOrder.h"
+#include "editlist/AllPassages.h"
 #include "player/LoopPractice.h"
 #include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
@@ -89,6 +90,15 @@ struct WindowState {
     QString EDLRecoveryFile;
     // A disc was read that reports no tracks; it is shown once, not again on every pass.
     bool EmptyDiscShown = false;
+    // The file or drive the disc in the window was opened from (empty: the built-in disc), and
+    // the file that remembers where each disc was found (set at start-up; empty: nowhere).
+    QString DiscSource;
+    QString DiscPlacesFile;
+    // A passage of another disc, chosen from the list of every disc's passages: played once that
+    // disc is read (see Passages.h). And the disc an operation asked to change to, which the
+    // controller puts in once the operation has returned.
+    std::optional<Passage> PendingPassage;
+    QString DiscAsked;
     // An import of a label file being read on a thread of its own (see LabelFiles.h).
     std::shared_ptr<LabelImportJob> LabelImport;
     // What writes a passage as an audio file (set by whoever builds the player; without it the

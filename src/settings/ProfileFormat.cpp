@@ -204,6 +204,23 @@ bool ProfileDocument::HasSection(const QString& section) const
     return m_sectionIndex.contains(Fold(section));
 }
 
+QStringList ProfileDocument::SectionNames() const
+{
+    QStringList names;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (m_sectionIndex.value(s.name).value(0) != int(i))
+            continue;
+        QByteArrayView name(s.header.text);
+        name = name.sliced(name.indexOf('[') + 1);
+        if (const qsizetype close = name.indexOf(']'); close >= 0)
+            name = name.first(close);
+        const LineEncoding encoding = name.isValidUtf8() ? LineEncoding::Utf8 : LineEncoding::Windows1252;
+        names.append(Decode(name, encoding).trimmed());
+    }
+    return names;
+}
+
 bool ProfileDocument::IsStorableSection(const QString& section)
 {
     const QString name = section.trimmed();

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     // The value of key in section; nullopt when the section or the key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
     bool HasSection(const QString& section) const;
+    // The sections' names as their headers write them, trimmed, in the file's order; a name
+    // that stands twice is given once.
+    QStringList SectionNames() const;
 
     // Names this format can hold: trimmed not empty, no line break; a section name without "]",
     // a key without "=" that does not start with ";" or "[".

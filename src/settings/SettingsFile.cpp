@@ -162,6 +162,12 @@ Result<> SettingsFile::Readable()
     return Failure(OneLine(u"the settings file \"%1\" cannot be read: %2"_s.arg(m_path, m_cache->readError)));
 }
 
+ProfileDocument SettingsFile::Document()
+{
+    Refresh();
+    return m_cache->doc;
+}
+
 QString SettingsFile::ReadSetting(const QString& section, const QString& key,
                                   const QString& defaultValue)
 {

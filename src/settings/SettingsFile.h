@@ -84,6 +84,9 @@ public:
         int replaces = 0;
     };
     const DiskWork& Work() const { return m_work; }
+    // The whole file as it reads now (empty when it cannot be read), for a reader that goes
+    // through every section at once; later changes of the file do not reach it.
+    ProfileDocument Document();
 
     // Whether the file on disk is read; fails, naming the file, when it exists and cannot be read
     // (every list then reads empty and every write is refused). A missing file is readable.

@@ -22,7 +22,7 @@ namespace {
 
 const QRect ClosedWindow(1500, 900, 9000, 1350);
 
-QString Passage(int n)
+QString EntryText(int n)
 {
     return u"[01] 00:10.0 - [01] 00:20.0     passage %1"_s.arg(n, 6, 10, QLatin1Char('0'));
 }
@@ -32,7 +32,7 @@ QByteArray ListSection(const QString& disc, int n, const QByteArray& eol = "\n")
 {
     QByteArray bytes = '[' + disc.toUtf8() + ']' + eol;
     for (int i = 0; i < n; ++i)
-        bytes += u"%1=%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(Passage(i)).toUtf8() + eol;
+        bytes += u"%1=%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(EntryText(i)).toUtf8() + eol;
     return bytes;
 }
 
@@ -76,7 +76,7 @@ void TestKeepingLongLists::loadLooksAtTheFileOnce()
 
     QCOMPARE(f.edl.Count(), entries);
     if (entries > 0)
-        QCOMPARE(f.edl.Text(entries - 1), Passage(entries - 1));
+        QCOMPARE(f.edl.Text(entries - 1), EntryText(entries - 1));
     // However long the list, the same few looks: the section is read in one go.
     const SettingsFile::DiskWork& work = f.settings->Work();
     QVERIFY2(work.looks <= 2, qPrintable(u"%1 looks at the file"_s.arg(work.looks)));
@@ -196,7 +196,7 @@ void TestKeepingLongLists::windowKeysAreKeptWhenTheListCannotBe()
         file += u"%1="_s.arg(i, 6, 10, QLatin1Char('0')).toUtf8() + line + '\n';
     WriteBytes(f.settings->Path(), file);
     f.OpenWith(ThreeTrackDisc());
-    f.edl.Load({Passage(1), Passage(2), Passage(3), Passage(4), Passage(5), Passage(6), Passage(7), Passage(8)});
+    f.edl.Load({EntryText(1), EntryText(2), EntryText(3), EntryText(4), EntryText(5), EntryText(6), EntryText(7), EntryText(8)});
     f.player->S.EDLChanged = true;
     f.window.rect = ClosedWindow;
     Shutdown(*f.player);

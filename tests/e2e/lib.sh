@@ -50,6 +50,7 @@ E2E_PIDS=()
 # beside it), a list it could not save under $XDG_STATE_HOME and what it measured of a disc under
 # $XDG_CACHE_HOME: never the developer's own.
 export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_STATE_HOME="$E2E_TMP/state" XDG_CACHE_HOME="$E2E_TMP/cache"
+export XDG_DATA_HOME="$E2E_TMP/data" # where each disc was found (discs.ini)
 E2E_INI="$XDG_CONFIG_HOME/tonewell/tonewell.ini"
 
 # True while process PID runs (a zombie has ended).

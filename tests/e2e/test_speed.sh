@@ -18,11 +18,11 @@ e2e_start_bus
 e2e_start_program "$E2E_TMP/disc/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 
-# The popup menu from the free surface between the two strips; the Speed submenu is its seventh
+# The popup menu from the free surface between the two strips; the Speed submenu is its eighth
 # line to choose from the top, and its fourth step is 75 %.
 e2e_popup
 menu_up=$(e2e_program_windows)
-xdotool key Down Down Down Down Down Down Down Right
+xdotool key Down Down Down Down Down Down Down Down Right
 e2e_wait_for "the Speed submenu" "$E2E_WAIT" e2e_new_window_since "$menu_up"
 e2e_shot "$E2E_TMP/menu.png"
 [[ -n "${E2E_SHOTS:-}" ]] && cp "$E2E_TMP/menu.png" "$E2E_SHOTS/speed-menu.png"

@@ -13,11 +13,11 @@ e2e_start_program "$E2E_TMP/disc.cue"
 e2e_wait_caption '^\[01\] 00:00$' 15
 xdotool windowactivate --sync "$E2E_WID"
 
-# Speed is the seventh line to choose from the top of the popup menu; Speed Trainer… is the last
+# Speed is the eighth line to choose from the top of the popup menu; Speed Trainer… is the last
 # line of its submenu.
 e2e_popup
 menu_up=$(e2e_program_windows)
-xdotool key Down Down Down Down Down Down Down Right
+xdotool key Down Down Down Down Down Down Down Down Right
 e2e_wait_for "the Speed submenu" "$E2E_WAIT" e2e_new_window_since "$menu_up"
 xdotool key Up Return
 dialog=$(e2e_wait_window '^Speed Trainer$')

@@ -38,7 +38,7 @@ void TestMenu::menuHasFourLinesInOrder()
     QWidget owner;
     MenuTree tree(&owner, SpeedSteps());
     const QList<QAction*> lines = tree.Menu()->actions();
-    QCOMPARE(lines.size(), 14); // the four of the design, the label files, the passage's audio, Speed, Pitch, Loop, the waveform
+    QCOMPARE(lines.size(), 15); // the four of the design, the label files, the passage's audio, All Passages, Speed, Pitch, Loop, the waveform
     QCOMPARE(lines[0]->objectName(), u"mnuTOC"_s);
     QCOMPARE(lines[0]->text(), u"Copy &TOC"_s);
     QCOMPARE(lines[1]->objectName(), u"mnuEDL"_s);
@@ -59,7 +59,7 @@ void TestMenu::labelCommandsComeAfterASeparatorAndNeedADisc()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.size(), 15);
     QVERIFY(lines[4]->isSeparator());
     QCOMPARE(lines[5]->text(), u"Export Edit List\u2026"_s);
     QCOMPARE(lines[6]->text(), u"Import Edit List\u2026"_s);
@@ -83,6 +83,9 @@ void TestMenu::passageAudioFollowsTheLabelFilesAndNeedsADisc()
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
     QCOMPARE(lines[7]->text(), u"Export Passage Audio\u2026"_s);
+    // All Passages follows; it needs no disc in the window.
+    QCOMPARE(lines[8]->text(), u"All Passages\u2026"_s);
+    QVERIFY(lines[8]->isEnabled());
     QVERIFY(QKeySequence::mnemonic(lines[7]->text()).isEmpty());
     QVERIFY(!lines[7]->isEnabled());
     EventSpy exports(&w, Op::ExportPassageAudio);
@@ -96,10 +99,10 @@ void TestMenu::speedStepsComeLastAndOneIsChecked()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[8]->isSeparator());
-    QCOMPARE(lines[9]->text(), u"Speed"_s);
-    QVERIFY(QKeySequence::mnemonic(lines[9]->text()).isEmpty());
-    QMenu* speed = lines[9]->menu();
+    QVERIFY(lines[9]->isSeparator());
+    QCOMPARE(lines[10]->text(), u"Speed"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[10]->text()).isEmpty());
+    QMenu* speed = lines[10]->menu();
     QVERIFY(speed);
     QStringList texts;
     for (QAction* step : speed->actions())
@@ -139,8 +142,8 @@ void TestMenu::loopSubmenuFollowsSpeed()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines[11]->text(), u"Loop"_s);
-    QMenu* loop = lines[11]->menu();
+    QCOMPARE(lines[12]->text(), u"Loop"_s);
+    QMenu* loop = lines[12]->menu();
     QVERIFY(loop);
     QStringList texts;
     for (QAction* line : loop->actions())
@@ -175,10 +178,10 @@ void TestMenu::pitchStepsFollowTheSpeedAndOneIsChecked()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QCOMPARE(lines[9]->text(), u"Speed"_s);
-    QCOMPARE(lines[10]->text(), u"Pitch"_s);
-    QVERIFY(QKeySequence::mnemonic(lines[10]->text()).isEmpty());
-    QMenu* pitch = lines[10]->menu();
+    QCOMPARE(lines[10]->text(), u"Speed"_s);
+    QCOMPARE(lines[11]->text(), u"Pitch"_s);
+    QVERIFY(QKeySequence::mnemonic(lines[11]->text()).isEmpty());
+    QMenu* pitch = lines[11]->menu();
     QVERIFY(pitch);
     QStringList texts;
     for (QAction* step : pitch->actions()) {
@@ -220,8 +223,8 @@ void TestMenu::waveformLineComesLastAfterASeparator()
 {
     MainWindow w;
     const QList<QAction*> lines = w.Menus()->Menu()->actions();
-    QVERIFY(lines[12]->isSeparator());
-    QAction* waveform = lines[13];
+    QVERIFY(lines[13]->isSeparator());
+    QAction* waveform = lines[14];
     QCOMPARE(waveform->text(), u"Show &Waveform"_s);
     QCOMPARE(QKeySequence::mnemonic(waveform->text()), QKeySequence(Qt::ALT | Qt::Key_W));
     QVERIFY(waveform->isCheckable() && !waveform->isChecked() && waveform->isEnabled());

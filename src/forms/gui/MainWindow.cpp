@@ -20,6 +20,7 @@
 #include "forms/gui/KeyboardNavigation.h"
 #include "forms/gui/MarkLabel.h"
 #include "forms/gui/MenuTree.h"
+#include "forms/gui/PassageListWindow.h"
 #include "forms/gui/SpeedTrainerDialog.h"
 #include "forms/gui/StripWheel.h"
 #include "forms/gui/WindowGeometry.h"
@@ -135,6 +136,10 @@ void MainWindow::SetPitchChecked(int semitones) { m_menuTree->SetPitchChecked(se
 void MainWindow::OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled)
 {
     m_progress.Open(title, text, std::move(cancelled));
+}
+std::optional<Passage> MainWindow::AskPassage(const std::vector<Passage>& passages)
+{
+    return tw::AskPassage(this, passages);
 }
 bool MainWindow::OnTopChecked() const { return m_menuTree->Checked(Op::StayOnTop); }
 void MainWindow::SetOnTopChecked(bool checked) { m_menuTree->SetChecked(Op::StayOnTop, checked); }

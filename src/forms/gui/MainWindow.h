@@ -73,6 +73,7 @@ public:
     void OpenProgress(const QString& title, const QString& text, std::function<void()> cancelled) override;
     void SetProgress(int permille) override { m_progress.Set(permille); }
     void CloseProgress() override { m_progress.Close(); }
+    std::optional<Passage> AskPassage(const std::vector<Passage>& passages) override;
     bool OnTopChecked() const override;
     void SetOnTopChecked(bool checked) override;
     void SetWaveformChecked(bool checked) override;

@@ -136,6 +136,13 @@ public:
     }
     void SetProgress(int permille) override { progressValues.append(permille); }
     void CloseProgress() override { progressUp = false; }
+    std::optional<Passage> AskPassage(const std::vector<Passage>& passages) override
+    {
+        passagesOffered = passages;
+        return passageAnswer;
+    }
+    std::vector<Passage> passagesOffered;
+    std::optional<Passage> passageAnswer;
 };
 
 } // namespace tw

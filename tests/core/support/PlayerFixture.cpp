@@ -43,6 +43,7 @@ PlayerFixture::PlayerFixture()
     player = std::unique_ptr<Player>(new Player{{}, device, window, *settings, edl, dir.path()});
     // Lists whose save failed are kept here, never in the home of whoever runs the tests.
     player->S.RecoveryDir = dir.filePath(QStringLiteral("state/tonewell"));
+    player->S.DiscPlacesFile = dir.filePath(QStringLiteral("data/tonewell/discs.ini"));
 }
 
 void PlayerFixture::OpenWith(const SimulatedDisc& disc)
