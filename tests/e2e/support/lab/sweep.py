@@ -231,9 +231,13 @@ def typed_check(folder, raw_path, log_path, plan):
     got, at = heard[lo:hi], walls[lo:hi]
     out = {'windows': len(got)}
     # Where the monitor runs ahead of the listener it may have what the key started before the
-    # key itself: only a monitor that keeps time can tell sound before the key.
-    if compare and lo > 0 and key - walls[lo - 1] < 0.5:
-        failures.append(f'sound {(key - walls[lo - 1]) * 1000:.0f} ms before the key')
+    # key itself: only a monitor that keeps time can tell sound before the key. A window is
+    # placed at its middle, so sound that begins just after the key may stand in a window placed
+    # up to half its width (10 ms) before it; with the few ms the wall clock is known to, sound
+    # placed more than 15 ms before the key came before it.
+    early = key - walls[lo - 1] if lo > 0 else None
+    if compare and early is not None and 0.015 < early < 0.5:
+        failures.append(f'sound {early * 1000:.0f} ms before the key')
     if len(got) < 25:
         failures.append(f'next to nothing heard after the key ({len(got)} windows)')
     else:
