@@ -116,7 +116,8 @@ void TestPassages::aDamagedPlacesFileIsIgnoredAndStartedAfresh_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("placesRead");
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01\x02]\n\x7f=\x80\n", 14) << 0;
+    static const char garbage[] = "\x00\xff\xfe[\x01\x02]\n\x7f=\x80\n";
+    QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << 0;
     QTest::newRow("a section without its source") << QByteArray("[ABC]\nTitle=Lost\n") << 0;
     QTest::newRow("cut in the middle of a line") << QByteArray("[ABC]\nSource=/discs/a.cue\nTi") << 1;
     QTest::newRow("larger than is read") << QByteArray(MaxDiscPlacesFileSize + 1, '[') << 0;
