@@ -6,6 +6,7 @@
 #include "player/LabelFiles.h"
 #include "player/PassageAudio.h"
 #include "player/Player.h"
+#include "player/StatusPass.h"
 #include "player/Volume.h"
 #include "player/Waveform.h"
 #include "player/WindowPort.h"
@@ -95,7 +96,7 @@ bool Startup(Player& p)
     S.Loaded = true;
     RestoreVolume(p);
     RestoreWaveform(p);
-    p.CD.SetUpdateInterval(200);
+    p.CD.SetUpdateInterval(StatusPassMs);
     // A failing first read leaves no disc known; the status pass reads again.
     RunStep("reading the table of contents", [&] { ReadTOC(p); });
     return true;

@@ -2,6 +2,7 @@
 
 #include "device/CdDevice.h"
 #include "player/Player.h"
+#include "player/StatusPass.h"
 #include "player/Transport.h"
 #include "player/WindowPort.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int PassChoices[] = {0, 3, 5, 10};
 constexpr int WaitChoices[] = {0, 1000, 2000, 4000};
-constexpr int StatusPassMs = 200;
 
 // The ladder's own step: a speed change that is not the user's, so it keeps the ladder.
 void ClimbLadder(Player& p)

@@ -3,6 +3,7 @@
 #include "player/Caption.h"
 #include "player/Marks.h"
 #include "player/Player.h"
+#include "timeline/MarkTimesText.h"
 #include "player/Transport.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void NudgeStartMark(Player& p, int steps)
     if (S.Toc.TrackCount == 0)
         return;
     const TimeMs first = S.Toc.TrackStart(1);
-    const TimeMs last = S.EndMark - NudgeStepMs;
+    const TimeMs last = S.EndMark - MinPassageMs;
     if (last < first)
         return; // a passage shorter than a step has no room to nudge its start in
     SetStartMark(p, std::clamp<TimeMs>(S.StartMark + steps * NudgeStepMs, first, last));
@@ -39,7 +40,7 @@ void NudgeEndMark(Player& p, int steps)
     const WindowState& S = p.S;
     if (S.Toc.TrackCount == 0)
         return;
-    const TimeMs first = S.StartMark + NudgeStepMs;
+    const TimeMs first = S.StartMark + MinPassageMs;
     const TimeMs last = S.Toc.DiscLength;
     if (last < first)
         return;

@@ -8,6 +8,9 @@ namespace tw {
 
 struct Player;
 
+// How often the device raises the status event that runs the pass.
+inline constexpr int StatusPassMs = 200;
+
 void StatusPass(Player& p);
 
 } // namespace tw

@@ -3,6 +3,7 @@
 // the settings file), asking the device to measure the disc, and drawing the ruler again as the
 // measurement comes in.
 
+#include "player/StatusPass.h"
 #include "timeline/RulerView.h"
 
 namespace tw {
@@ -19,7 +20,7 @@ void RefreshWaveform(Player& p);
 // DrawRuler's part: the loudness the background shows, if any.
 void AddWaveform(Player& p, RulerBackground& background);
 
-// Passes between two looks at the measurement (one a second at the status pass's 200 ms).
-inline constexpr int WaveformLookPasses = 5;
+// Passes between two looks at the measurement: one a second.
+inline constexpr int WaveformLookPasses = 1000 / StatusPassMs;
 
 } // namespace tw
