@@ -82,7 +82,7 @@ void Controller::SessionEnding()
 {
     m_keptForSession = KeepUnsavedList(m_p);
     m_keptDisc = m_keptForSession ? m_p.S.EDLDiscId : QString();
-    m_keptList = m_keptForSession ? m_p.EDL.Items() : QStringList();
+    m_keptList = m_keptForSession ? m_p.EDL.Items() : EntryTexts();
 }
 
 void Controller::StatusUpdate()

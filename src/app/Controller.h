@@ -3,6 +3,7 @@
 // raises intent ("cell 3 pressed with button 1", "key 114 with Shift"); the rules live in the
 // player's operations (player/); this class only routes, in one place.
 
+#include "editlist/EntryTexts.h"
 #include "player/UserEvent.h"
 
 #include <QElapsedTimer>
@@ -85,7 +86,7 @@ private:
     // What the end of the session kept, to tell a close that follows it from a later one.
     bool m_keptForSession = false;
     QString m_keptDisc;
-    QStringList m_keptList;
+    EntryTexts m_keptList;
     bool m_inPass = false; // a status pass, or a disc change, is running (and may be asking)
 };
 

@@ -95,7 +95,7 @@ CommandOutcome RunLabelCommand(const Arguments& arguments, CdDevice& cd, Setting
         return Failed(Failure(readable.Why() + (exporting ? u"; nothing was written"_s : u"; nothing was added"_s)));
 
     if (exporting) {
-        const QStringList entries = ReadStoredList(settings, discId);
+        const QStringList entries = ReadStoredList(settings, discId).ToList();
         if (const Result<> written = WriteLabelFile(path, LabelsFromEntries(toc, entries)); !written)
             return Failed(written.Fault().About(path));
         return {0, Counted(entries.size(), u"entry"_s, u"entries"_s) + u" written to "_s + path + u'\n', {}};

@@ -18,13 +18,57 @@ bool EditList::SortsBefore(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
+namespace {
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool EditList::SortsBeforeUtf8(QByteArrayView a, QByteArrayView b)
+{
+    // ASCII folds and orders byte by byte as QString::compare does unit by unit; anything else
+    // is compared as QStrings.
+    if (!IsAscii(a) || !IsAscii(b))
+        return SortsBefore(QString::fromUtf8(a), QString::fromUtf8(b));
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char x = Lower(a[i]);
+        const char y = Lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b) < 0;
+}
+
 int EditList::Add(const QString& text)
 {
     // After equal texts, as a sorted list box places a repeated item.
-    const auto at = std::upper_bound(m_items.begin(), m_items.end(), text, &EditList::SortsBefore);
-    const int i = int(at - m_items.begin());
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype low = 0;
+    qsizetype high = m_items.Size();
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (SortsBeforeUtf8(utf8, m_items.Utf8(mid)))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const int i = int(low);
     beginInsertRows({}, i, i);
-    m_items.insert(i, text);
+    m_items.Insert(i, text);
     endInsertRows();
     if (m_selected >= i) {
         ++m_selected;
@@ -36,8 +80,10 @@ int EditList::Add(const QString& text)
 int EditList::Store(const QString& entry)
 {
     const QStringView times = EntryTimes(entry);
+    // An entry with these times starts with their bytes: only those are read as text.
+    const QByteArray prefix = times.toUtf8();
     for (int i = Count() - 1; i >= 0; --i) {
-        if (EntryTimes(m_items[i]) == times)
+        if (m_items.Utf8(i).startsWith(prefix) && EntryTimes(m_items.At(i)) == times)
             RemoveAt(i);
     }
     return Add(entry);
@@ -51,13 +97,13 @@ QStringList EditList::SortedEntries(QStringList entries)
 
 int EditList::AddAbsent(const QStringList& entries)
 {
-    QSet<QStringView> times;
-    times.reserve(m_items.size() + entries.size());
-    for (const QString& item : std::as_const(m_items))
-        times.insert(EntryTimes(item));
+    QSet<QString> times;
+    times.reserve(m_items.Size() + entries.size());
+    for (qsizetype i = 0; i < m_items.Size(); ++i)
+        times.insert(EntryTimes(m_items.At(i)).toString());
     QStringList fresh;
     for (const QString& entry : entries) {
-        const QStringView t = EntryTimes(entry);
+        const QString t = EntryTimes(entry).toString();
         if (times.contains(t))
             continue;
         times.insert(t);
@@ -69,22 +115,23 @@ int EditList::AddAbsent(const QStringList& entries)
         fresh = SortedEntries(fresh);
 
     // A new entry goes after the equal texts already there, as Add places it.
-    QStringList merged;
-    merged.reserve(m_items.size() + fresh.size());
+    EntryTexts merged;
+    merged.Reserve(m_items.Size() + fresh.size());
     int selected = -1;
     qsizetype i = 0;
     for (const QString& entry : std::as_const(fresh)) {
-        while (i < m_items.size() && !SortsBefore(entry, m_items[i])) {
+        const QByteArray utf8 = entry.toUtf8();
+        while (i < m_items.Size() && !SortsBeforeUtf8(utf8, m_items.Utf8(i))) {
             if (i == m_selected)
-                selected = int(merged.size());
-            merged.append(m_items[i++]);
+                selected = int(merged.Size());
+            merged.AppendFrom(m_items, i++);
         }
-        merged.append(entry);
+        merged.AppendUtf8(utf8);
     }
-    for (; i < m_items.size(); ++i) {
+    for (; i < m_items.Size(); ++i) {
         if (i == m_selected)
-            selected = int(merged.size());
-        merged.append(m_items[i]);
+            selected = int(merged.Size());
+        merged.AppendFrom(m_items, i);
     }
 
     beginResetModel();
@@ -102,7 +149,7 @@ void EditList::RemoveAt(int i)
     if (i < 0 || i >= Count())
         return;
     beginRemoveRows({}, i, i);
-    m_items.removeAt(i);
+    m_items.RemoveAt(i);
     endRemoveRows();
     if (m_selected == i) {
         m_selected = -1;
@@ -116,7 +163,7 @@ void EditList::RemoveAt(int i)
 void EditList::Clear()
 {
     beginResetModel();
-    m_items.clear();
+    m_items.Clear();
     endResetModel();
     if (m_selected != -1) {
         m_selected = -1;
@@ -124,12 +171,13 @@ void EditList::Clear()
     }
 }
 
-void EditList::Load(const QStringList& entries)
+void EditList::Load(const EntryTexts& entries)
 {
+    bool sorted = true;
+    for (qsizetype i = 1; i < entries.Size() && sorted; ++i)
+        sorted = !SortsBeforeUtf8(entries.Utf8(i), entries.Utf8(i - 1));
     beginResetModel();
-    m_items = std::is_sorted(entries.cbegin(), entries.cend(), &EditList::SortsBefore)
-        ? entries
-        : SortedEntries(entries);
+    m_items = sorted ? entries : EntryTexts::FromList(SortedEntries(entries.ToList()));
     endResetModel();
     if (m_selected != -1) {
         m_selected = -1;
@@ -157,7 +205,7 @@ QVariant EditList::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= Count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_items[index.row()];
+        return m_items.At(index.row());
     return {};
 }
 

@@ -4,6 +4,8 @@
 // text order, ties broken case-sensitively. The list view only shows it and reports the
 // selection back here.
 
+#include "editlist/EntryTexts.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -14,9 +16,9 @@ class EditList : public QAbstractListModel {
 public:
     explicit EditList(QObject* parent = nullptr);
 
-    int Count() const { return int(m_items.size()); }
-    QString Text(int i) const { return m_items.value(i); }
-    const QStringList& Items() const { return m_items; }
+    int Count() const { return int(m_items.Size()); }
+    QString Text(int i) const { return m_items.At(i); }
+    const EntryTexts& Items() const { return m_items; }
 
     // Inserts text at its sorted place and returns that index.
     int Add(const QString& text);
@@ -33,7 +35,8 @@ public:
     // Replaces the whole list with entries in one step: the view is told once, with a reset,
     // and nothing is selected. Entries already in the list's order (a saved list is) are taken
     // as they are, their storage shared with the caller's list; others are sorted first.
-    void Load(const QStringList& entries);
+    void Load(const EntryTexts& entries);
+    void Load(const QStringList& entries) { Load(EntryTexts::FromList(entries)); }
 
     // -1 when nothing is selected.
     int SelectedIndex() const { return m_selected; }
@@ -41,6 +44,8 @@ public:
 
     // The order the list keeps: true when a sorts before b.
     static bool SortsBefore(const QString& a, const QString& b);
+    // The same order on texts held as UTF-8.
+    static bool SortsBeforeUtf8(QByteArrayView a, QByteArrayView b);
     // entries in the order the list keeps; equal texts keep their order.
     static QStringList SortedEntries(QStringList entries);
 
@@ -52,7 +57,7 @@ Q_SIGNALS:
     void SelectionChanged(int index);
 
 private:
-    QStringList m_items;
+    EntryTexts m_items;
     int m_selected = -1;
 };
 

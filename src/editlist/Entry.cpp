@@ -28,7 +28,10 @@ qsizetype TimesLength(QStringView entry)
 
 QString EntryKey(int i)
 {
-    return u"%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+    QString key = QString::number(i);
+    if (key.size() < 3 && i >= 0)
+        key.prepend(QString(3 - key.size(), u'0'));
+    return key;
 }
 
 QString LoopFlag(bool looping)

@@ -5,26 +5,40 @@
 
 namespace tw {
 
-QStringList ReadStoredList(SettingsFile& file, const QString& section)
+namespace {
+
+// More than one character: at most one UTF-16 unit a byte, and at most two units for four.
+bool LongerThanOneCharacter(QByteArrayView utf8)
 {
-    // One look at the file for the whole list, however long.
-    QStringList entries;
+    return utf8.size() > 4 || QString::fromUtf8(utf8).size() > 1;
+}
+
+} // namespace
+
+EntryTexts ReadStoredList(SettingsFile& file, const QString& section)
+{
+    // One look at the file for the whole list, however long, and no look-up per key for a
+    // list stored in key order.
+    EntryTexts entries;
     file.Reading([&] {
-        QString v = file.ReadSetting(section, EntryKey(0), QString());
-        while (v.size() > 1) {
-            entries.append(v);
-            v = file.ReadSetting(section, EntryKey(int(entries.size())), QString());
-        }
+        // The texts stay where the settings file's bytes hold them.
+        entries.ReadFrom(file.HeldBytes());
+        file.ReadRun(section, EntryKey, [&](QByteArrayView utf8) {
+            if (!LongerThanOneCharacter(utf8))
+                return false;
+            entries.AppendUtf8(utf8);
+            return true;
+        });
     });
+    entries.Squeeze();
     return entries;
 }
 
-void WriteStoredList(SettingsFile& file, const QString& section, const QStringList& entries)
+void WriteStoredList(SettingsFile& file, const QString& section, const EntryTexts& entries)
 {
     // Inside the caller's Update, which reports a failure for the whole section.
-    (void)file.DeleteSettingsSection(section);
-    for (int i = 0; i < entries.size(); ++i)
-        (void)file.WriteSetting(section, EntryKey(i), entries[i]);
+    (void)file.ReplaceSection(section, int(entries.Size()), EntryKey,
+                              [&](int i) { return entries.Utf8(i); });
 }
 
 } // namespace tw

@@ -30,7 +30,7 @@ void CopyTOC(Player& p)
 
 void CopyEDL(Player& p)
 {
-    CopyText(p, [&p] { return EditListText(p.EDL.Items()); });
+    CopyText(p, [&p] { return EditListText(p.EDL.Items().ToList()); });
 }
 
 } // namespace tw

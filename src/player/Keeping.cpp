@@ -43,32 +43,37 @@ const QString ListSection = KeptListSection.toString();
 const QString StoredSection = KeptStoredSection.toString();
 
 // The entries on disk that someone else stored since stored was read: each one neither there
-// then nor in ours (counted, as an entry may stand twice).
-QStringList StoredByOthers(const QStringList& stored, const QStringList& onDisk,
-                           const QStringList& ours)
+// then nor in ours (counted, as an entry may stand twice). Usually the file holds just what
+// was stored, and that is seen without counting.
+EntryTexts StoredByOthers(const EntryTexts& stored, const EntryTexts& onDisk, const EntryTexts& ours)
 {
-    QHash<QString, int> known;
-    for (const QString& e : stored)
-        ++known[e];
-    QHash<QString, int> held;
-    for (const QString& e : ours)
-        ++held[e];
-    QStringList added;
-    for (const QString& e : onDisk) {
+    if (onDisk == stored)
+        return {};
+    QHash<QByteArrayView, int> known;
+    for (qsizetype i = 0; i < stored.Size(); ++i)
+        ++known[stored.Utf8(i)];
+    QHash<QByteArrayView, int> held;
+    for (qsizetype i = 0; i < ours.Size(); ++i)
+        ++held[ours.Utf8(i)];
+    EntryTexts added;
+    for (qsizetype i = 0; i < onDisk.Size(); ++i) {
+        const QByteArrayView e = onDisk.Utf8(i);
         if (int& k = known[e]; k > 0)
             --k;
         else if (int& h = held[e]; h > 0)
             --h;
         else
-            added.append(e);
+            added.AppendFrom(onDisk, i);
     }
     return added;
 }
 
-QStringList Merged(QStringList list, const QStringList& added)
+EntryTexts Merged(EntryTexts list, const EntryTexts& added)
 {
-    for (const QString& e : added)
-        list.insert(std::upper_bound(list.begin(), list.end(), e, EditList::SortsBefore), e);
+    for (const QString& e : added) {
+        const auto at = std::upper_bound(list.begin(), list.end(), e, EditList::SortsBefore);
+        list.Insert(at.Index(), e);
+    }
     return list;
 }
 
@@ -120,13 +125,13 @@ QString KeepInRecoveryFile(Player& p)
 }
 
 // A list of this disc that an earlier save could not write, if one waits in the recovery dir.
-bool LoadRecoveredList(Player& p, const QStringList& stored)
+bool LoadRecoveredList(Player& p, const EntryTexts& stored)
 {
     const QString path = RecoveryFileOf(p, p.S.DiscId);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     SettingsFile file(path);
-    const QStringList list = ReadStoredList(file, ListSection);
+    const EntryTexts list = ReadStoredList(file, ListSection);
     if (list == stored) {
         // Saved meanwhile (by another window, or by hand): nothing left to offer.
         QFile::remove(path);
@@ -161,8 +166,8 @@ void LoadEDL(Player& p)
     }
     p.EDL.Clear();
     p.S.EDLRecoveryFile.clear();
-    const QStringList stored = ReadStoredList(p.Settings, p.S.DiscId);
-    p.S.EDLLoadedCount = int(stored.size());
+    const EntryTexts stored = ReadStoredList(p.Settings, p.S.DiscId);
+    p.S.EDLLoadedCount = int(stored.Size());
     p.S.EDLChanged = false;
     p.S.EDLDiscId = p.S.DiscId;
     p.S.EDLStoredEntries = stored;
@@ -195,9 +200,9 @@ bool SaveEDL(Player& p, const std::function<void()>& alongside)
     const QString section = p.S.EDLDiscId;
     // The whole section in one replacement of the file, on what the file holds now, and what
     // the caller writes with it: a failure leaves the file as it was.
-    QStringList written;
+    EntryTexts written;
     const Result<> saved = p.Settings.Update([&] {
-        const QStringList added =
+        const EntryTexts added =
             StoredByOthers(p.S.EDLStoredEntries, ReadStoredList(p.Settings, section), p.EDL.Items());
         written = Merged(p.EDL.Items(), added);
         WriteStoredList(p.Settings, section, written);
@@ -206,7 +211,7 @@ bool SaveEDL(Player& p, const std::function<void()>& alongside)
     });
     if (saved) {
         // Only entries others stored are new to the list; with none, the list is what was written.
-        if (written.size() != p.EDL.Count()) {
+        if (written.Size() != p.EDL.Count()) {
             for (const QString& e : StoredByOthers(p.EDL.Items(), written, {}))
                 p.EDL.Add(e);
         }
@@ -245,7 +250,7 @@ void DiscLeft(Player& p)
     p.EDL.Clear();
     p.S.EDLChanged = false;
     p.S.EDLDiscId.clear();
-    p.S.EDLStoredEntries.clear();
+    p.S.EDLStoredEntries.Clear();
     p.S.EDLRecoveryFile.clear();
 }
 

@@ -19,7 +19,7 @@ namespace tw {
 
 Result<> ExportLabels(const Player& p, const QString& path)
 {
-    return WriteLabelFile(path, LabelsFromEntries(p.S.Toc, p.EDL.Items()));
+    return WriteLabelFile(path, LabelsFromEntries(p.S.Toc, p.EDL.Items().ToList()));
 }
 
 namespace {

@@ -42,14 +42,18 @@ bool SameId(const QString& a, const QString& b)
 // holds (deleted, not yet saved) still plays, from its own times.
 void PlayHere(Player& p, const Passage& passage)
 {
-    const QStringList& items = p.EDL.Items();
-    qsizetype i = items.indexOf(passage.Entry);
+    const EntryTexts& items = p.EDL.Items();
+    const QByteArray entry = passage.Entry.toUtf8();
+    qsizetype i = -1;
+    for (qsizetype k = 0; k < items.Size() && i < 0; ++k)
+        if (items.Utf8(k) == entry)
+            i = k;
     if (i < 0) {
         const QStringView times = EntryTimes(passage.Entry);
-        i = std::find_if(items.cbegin(), items.cend(), [&](const QString& e) { return EntryTimes(e) == times; })
-            - items.cbegin();
-        if (i == items.size())
-            i = -1;
+        const QByteArray prefix = times.toUtf8();
+        for (qsizetype k = 0; k < items.Size() && i < 0; ++k)
+            if (items.Utf8(k).startsWith(prefix) && EntryTimes(items.At(k)) == times)
+                i = k;
     }
     if (i >= 0) {
         p.EDL.Select(int(i));

@@ -4,6 +4,7 @@
 
 #include "device/PassageOrder.h"
 #include "editlist/AllPassages.h"
+#include "editlist/EntryTexts.h"
 #include "player/LoopPractice.h"
 #include "types/DiscMetadata.h"
 #include "types/TrackTable.h"
@@ -83,7 +84,7 @@ struct WindowState {
     bool DepartureOffered = false;
     // The disc's stored entries as the settings file held them when the list was loaded or last
     // saved: a save keeps the entries another window or a hand edit stored since.
-    QStringList EDLStoredEntries;
+    EntryTexts EDLStoredEntries;
     // Where lists whose save failed are kept until they are saved or refused (set at start-up;
     // empty: nowhere), and the file that holds a copy of the list in the window, if any.
     QString RecoveryDir;

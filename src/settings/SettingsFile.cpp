@@ -190,6 +190,43 @@ Result<> SettingsFile::WriteSetting(const QString& section, const QString& key, 
     return Change([&](ProfileDocument& doc) { return doc.SetValue(section, key, value); });
 }
 
+void SettingsFile::ReadRun(const QString& section, const std::function<QString(int)>& keyOf,
+                           const std::function<bool(QByteArrayView utf8)>& take)
+{
+    Refresh();
+    QByteArray cut;
+    m_cache->doc.ReadRun(section, keyOf, [&](QByteArrayView utf8) {
+        // No more UTF-16 units than bytes: only a long value can need the cut.
+        if (utf8.size() <= MaxValueLength)
+            return take(utf8);
+        cut = CutToMaxLength(QString::fromUtf8(utf8)).toUtf8();
+        return take(cut);
+    });
+}
+
+QByteArray SettingsFile::HeldBytes()
+{
+    Refresh();
+    return m_cache->doc.Bytes();
+}
+
+Result<> SettingsFile::ReplaceSection(const QString& section, int count, const std::function<QString(int)>& keyOf,
+                                      const std::function<QByteArrayView(int)>& valueOf)
+{
+    if (count > 0 && !ProfileDocument::IsStorableSection(section)) {
+        Failure refused(OneLine(u"Cannot store section \"%1\" in settings file \"%2\": the name cannot "
+                                u"be held in the file"_s.arg(section, m_path)));
+        if (m_batchDepth > 0)
+            m_cache->batchRefusal = refused;
+        return refused;
+    }
+    return Change([&](ProfileDocument& doc) {
+        const bool removed = doc.RemoveSection(section);
+        const bool added = doc.AppendSection(section, count, keyOf, valueOf) && count > 0;
+        return removed || added;
+    });
+}
+
 Result<> SettingsFile::DeleteSettingsSection(const QString& section)
 {
     return Change([&](ProfileDocument& doc) { return doc.RemoveSection(section); });
@@ -284,6 +321,10 @@ Result<> SettingsFile::Commit()
     m_cache->stamp = Stamp();
     m_cache->parsed = DigestOf(bytes);
     m_cache->known = true;
+    // Lines set since the parse are held beside the parsed bytes; once they are many, the
+    // bytes just written are parsed again so that the document holds each line once.
+    if (m_cache->doc.AddedBytes() > 64 * 1024)
+        m_cache->doc = ProfileDocument::Parse(bytes);
     return {};
 }
 

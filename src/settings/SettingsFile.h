@@ -22,6 +22,7 @@
 #include "settings/SettingsKeys.h"
 #include "types/Result.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -57,6 +58,20 @@ public:
     // it only changes the cache; a refused name then makes the whole Update fail.
     Result<> WriteSetting(const QString& section, const QString& key, const QString& value);
     Result<> WriteSetting(const SettingKey& key, const QString& value) { return WriteSetting(key.SectionName(), key.KeyName(), value); }
+
+    // The values of keyOf(0), keyOf(1), ... in section as ReadSetting reads them (cut, as UTF-8;
+    // an empty value is handed on as empty), to take, until a key is missing or take says
+    // stop. A run stored in that order is read without a look-up per key.
+    void ReadRun(const QString& section, const std::function<QString(int)>& keyOf,
+                 const std::function<bool(QByteArrayView utf8)>& take);
+
+    // The file's bytes as last parsed, shared (values ReadRun hands on usually lie in them).
+    QByteArray HeldBytes();
+
+    // Replaces section with count keys keyOf(i) holding the UTF-8 values valueOf(i) (distinct
+    // keys), at the end of the file, as DeleteSettingsSection and a WriteSetting per key would.
+    Result<> ReplaceSection(const QString& section, int count, const std::function<QString(int)>& keyOf,
+                            const std::function<QByteArrayView(int)>& valueOf);
 
     // Removes the section and all its keys; a missing section leaves the file untouched.
     Result<> DeleteSettingsSection(const QString& section);

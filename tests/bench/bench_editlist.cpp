@@ -97,7 +97,7 @@ void BigLists()
             bytes = QFileInfo(f.settings->Path()).size();
 
             f.edl.Clear();
-            p.S.EDLStoredEntries.clear();
+            p.S.EDLStoredEntries.Clear();
             p.S.EDLKeptUnsaved = false;
             malloc_trim(0);
             const size_t before = HeapInUse();

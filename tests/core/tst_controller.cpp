@@ -115,7 +115,7 @@ void TestController::statusEventsDuringTheSaveQuestionWaitForTheNextPass()
     // the pass that asked it, once it had emptied the departed disc's list.
     QCOMPARE(window.tracksSeenDuringQuestion, 0);
     QCOMPARE(player.S.Toc.TrackCount, 4);
-    QCOMPARE(edl.Items(), QStringList{u"[02] 00:10.0 - [02] 00:20.0     Chorus"_s});
+    QCOMPARE(edl.Items().ToList(), QStringList{u"[02] 00:10.0 - [02] 00:20.0     Chorus"_s});
     QCOMPARE(player.S.EDLLoadedCount, 1);
 }
 
@@ -167,7 +167,7 @@ void TestController::theDiscInTheDriveHandedOverChangesNothing()
         QCOMPARE(f.device.Log, QStringList());
         QCOMPARE(f.device.Mode(), int(ModePlaying));
         QCOMPARE(toc.TrackCount, 3);
-        QCOMPARE(f.edl.Items(), (QStringList{f1, f2}));
+        QCOMPARE(f.edl.Items().ToList(), (QStringList{f1, f2}));
         QCOMPARE(f.player->S.EDLDiscId, DiscIdOfDisc(ThreeTrackDisc()));
         QVERIFY(f.player->S.EDLChanged);
         QVERIFY(!controller.ChangingDisc());
@@ -193,7 +193,7 @@ void TestController::whatIsPressedDuringAChangeActsOnTheNewDisc()
     controller.Handle(KeyPress{KeyF2, Shift}); // before any pass
     Tick(f);
     controller.Handle(KeyPress{KeyF3, Shift}); // while the drive is empty
-    QVERIFY(f.edl.Items().isEmpty());
+    QVERIFY(f.edl.Items().IsEmpty());
     for (int i = 0; i < 10 && controller.ChangingDisc(); ++i) {
         Tick(f);
         QCoreApplication::processEvents();
@@ -204,7 +204,7 @@ void TestController::whatIsPressedDuringAChangeActsOnTheNewDisc()
     const TrackTable& toc = f.player->S.Toc;
     QCOMPARE(toc.TrackCount, 4);
     const TimeMs end = EvenDisc(4).Length;
-    QCOMPARE(f.edl.Items(), (QStringList{HotKeyEntry(toc, 2000, end, u"F2"_s), HotKeyEntry(toc, 2000, end, u"F3"_s)}));
+    QCOMPARE(f.edl.Items().ToList(), (QStringList{HotKeyEntry(toc, 2000, end, u"F2"_s), HotKeyEntry(toc, 2000, end, u"F3"_s)}));
     QCOMPARE(f.player->S.EDLDiscId, DiscIdOfDisc(EvenDisc(4)));
     QVERIFY(f.player->S.EDLChanged);
     // The pointer said the window was busy meanwhile.
@@ -226,7 +226,7 @@ void TestController::whatIsPressedDuringAChangeThatDoesNotEndIsRefusedVisibly()
     Tick(f, 5);
     QCoreApplication::processEvents();
     QCOMPARE(f.player->S.Toc.TrackCount, 4);
-    QCOMPARE(f.edl.Items(), QStringList());
+    QCOMPARE(f.edl.Items().ToList(), QStringList());
     QCOMPARE(f.window.errors,
              QStringList{u"CD Player|The disc is still being read, so what was pressed meanwhile has not been done."_s});
     QCOMPARE(f.window.busyCalls, (QList<bool>{true, false}));
@@ -252,7 +252,7 @@ void TestController::anEndFromOutsideKeepsAChangedListForTheNextStart()
     f.OpenWith(ThreeTrackDisc());
     if (changed)
         controller.Handle(KeyPress{KeyF1, Shift});
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString recovery = RecoveryFile(f, DiscIdOfDisc(ThreeTrackDisc()));
     f.device.Log.clear();
 
@@ -276,7 +276,7 @@ void TestController::anEndFromOutsideKeepsAChangedListForTheNextStart()
     device.Command(DeviceCommand::Open);
     next.S.Loaded = true;
     ReadTOC(next);
-    QCOMPARE(edl.Items(), changed ? list : QStringList());
+    QCOMPARE(edl.Items().ToList(), changed ? list : QStringList());
     QCOMPARE(next.S.EDLChanged, changed);
     window.answerYes = true;
     AskSaveEDL(next);

@@ -240,7 +240,7 @@ void TestDisc::tableThatCannotBeShownIsRefused()
     if (tracks == 0) {
         QCOMPARE(f.window.Caption(), u"No Disc"_s);
         QCOMPARE(f.player->S.Toc.DiscLength, 1000);
-        QVERIFY(f.edl.Items().isEmpty());
+        QVERIFY(f.edl.Items().IsEmpty());
         return;
     }
     QCOMPARE(f.player->S.Toc.DiscLength, TimeMs(length));
@@ -256,7 +256,7 @@ void TestDisc::discThatCannotOpenLeavesThePlayingDiscAsItWas()
     f.window.captionBox = u"kept"_s;
     StoreEntry(p);
     f.Pass(2);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const TrackTable toc = p.S.Toc;
     const TimeMs position = f.device.Position();
 
@@ -271,7 +271,7 @@ void TestDisc::discThatCannotOpenLeavesThePlayingDiscAsItWas()
     QCOMPARE(p.S.Toc.DiscLength, toc.DiscLength);
     QCOMPARE(f.window.caption, TimeText(toc, position + 600));
     QVERIFY(!f.window.captionWrites.contains(u"No Disc"_s));
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QVERIFY(p.S.EDLChanged);
     QVERIFY(f.window.questions.isEmpty());
 }
@@ -283,7 +283,7 @@ void TestDisc::changedDiscOffersItsListBeforeItLeaves()
     Player& p = *f.player;
     const QString oldId = p.S.DiscId;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     f.Pass(1);
     const QString shown = f.window.caption;
     f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));

@@ -84,7 +84,7 @@ void TestEditing::storeMakesEntryFromMarksLoopStateAndCaption()
 
     Store(f, looping, caption);
 
-    QCOMPARE(f.edl.Items(), QStringList{expected});
+    QCOMPARE(f.edl.Items().ToList(), QStringList{expected});
     QCOMPARE(EntryCaption(f.edl.Text(0)), caption);
     QCOMPARE(EntryIsLooped(f.edl.Text(0)), looping);
     QCOMPARE(f.edl.SelectedIndex(), 0);
@@ -127,7 +127,7 @@ void TestEditing::storeReplacesEntryWithSameTimes()
 
     const QString expected = MakeEntry(u"[01] 01:15.3"_s, u"[02] 02:00.0"_s, secondLooping,
                                        secondCaption);
-    QCOMPARE(f.edl.Items(),
+    QCOMPARE(f.edl.Items().ToList(),
              (QStringList{u"[01] 00:10.0 - [01] 00:20.0     neighbour"_s, expected}));
     QCOMPARE(f.edl.SelectedIndex(), 1);
 }
@@ -144,7 +144,7 @@ void TestEditing::storeTakesSortedPlaceAndSelectsIt()
     SetMarks(f, At0115_3, At0200_0);
     Store(f, false, u"new"_s);
 
-    QCOMPARE(f.edl.Items(), (QStringList{
+    QCOMPARE(f.edl.Items().ToList(), (QStringList{
                                 u"[01] 00:10.0 - [01] 00:20.0     a"_s,
                                 u"[01] 00:10.0 - [02] 00:01.0     b"_s,
                                 u"[01] 01:15.3 - [02] 02:00.0     new"_s,
@@ -189,10 +189,10 @@ void TestEditing::storeCutsCaptionThatWouldNotSurviveLoading()
     }
 
     // What was stored is what comes back.
-    const QStringList stored = f.edl.Items();
+    const QStringList stored = f.edl.Items().ToList();
     AskSaveEDL(*f.player);
     LoadEDL(*f.player);
-    QCOMPARE(f.edl.Items(), stored);
+    QCOMPARE(f.edl.Items().ToList(), stored);
 }
 
 // A 20-hour recording as one track, then a short second track: every passage stored, kept in
@@ -249,7 +249,7 @@ void TestEditing::longRecordingEntryPlaysBackItsPassage()
         file.write(kept.toUtf8());
     }
     f.OpenWith(book);
-    QCOMPARE(f.edl.Items(), QStringList{stored});
+    QCOMPARE(f.edl.Items().ToList(), QStringList{stored});
     f.edl.Select(0);
     f.device.Log.clear();
     PlaySelectedEntry(*f.player);
@@ -268,11 +268,11 @@ void TestEditing::storedCaptionIsWhatReloads()
     f.OpenWith(ThreeTrackDisc());
     SetMarks(f, At0010_0, At0200_0);
     Store(f, false, u"verse\r\nchorus\u2028bridge"_s);
-    const QStringList stored = f.edl.Items();
+    const QStringList stored = f.edl.Items().ToList();
     QCOMPARE(EntryCaption(stored.value(0)), u"verse  chorus bridge"_s);
     AskSaveEDL(*f.player);
     LoadEDL(*f.player);
-    QCOMPARE(f.edl.Items(), stored);
+    QCOMPARE(f.edl.Items().ToList(), stored);
 }
 
 void TestEditing::deleteSelectsEntryThatTookThePlace_data()

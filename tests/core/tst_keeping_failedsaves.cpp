@@ -62,7 +62,7 @@ void TestKeepingFailedSaves::failedSaveIsReportedAndOfferedAgain()
     Player& p = u.p;
     SettingsFile& unwritable = u.settings;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
 
     AskSaveEDL(p);
 
@@ -70,7 +70,7 @@ void TestKeepingFailedSaves::failedSaveIsReportedAndOfferedAgain()
     QCOMPARE(f.window.errors.size(), 1);
     QVERIFY2(f.window.errors[0].startsWith(Title + u'|'), qPrintable(f.window.errors[0]));
     QVERIFY2(f.window.errors[0].contains(unwritable.Path()), qPrintable(f.window.errors[0]));
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QVERIFY(p.S.EDLChanged);
 
     // The next prompt offers the list again; once the place is writable it is saved.
@@ -93,7 +93,7 @@ void TestKeepingFailedSaves::failedSaveWhenTheDiscLeavesKeepsTheList()
     QVERIFY(u.blocked);
     Player& p = u.p;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString id = p.S.DiscId;
 
     // The disc leaves; Yes, but the file cannot be written: the list is all there is of it.
@@ -101,14 +101,14 @@ void TestKeepingFailedSaves::failedSaveWhenTheDiscLeavesKeepsTheList()
     u.Passes(2);
     QCOMPARE(f.window.questions, QStringList{AskNew});
     QCOMPARE(f.window.errors.size(), 1);
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QVERIFY(p.S.EDLChanged);
 
     // The same disc back: its unsaved list stays rather than the older stored one.
     f.device.CloseDoor();
     u.Passes(1);
     QCOMPARE(p.S.Toc.TrackCount, 3);
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QCOMPARE(f.window.questions.size(), 1);
 
     // Once the place is writable, the disc leaving again saves the list and empties it.
@@ -128,11 +128,11 @@ void TestKeepingFailedSaves::keptListIsOfferedAgainBeforeAnotherDiscsList()
     QVERIFY(u.blocked);
     Player& p = u.p;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString id = p.S.DiscId;
     f.device.OpenDoor();
     u.Passes(2); // Yes, and the save fails: kept
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
 
     // The place becomes writable; another disc goes in: the kept list is offered (and saved)
     // before the new disc's list takes its place.
@@ -156,7 +156,7 @@ void TestKeepingFailedSaves::listWhoseSaveFailsTwiceWaitsForItsDisc()
     Player& p = u.p;
     f.window.captionBox = u"twice failed"_s;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString id = p.S.DiscId;
     f.device.OpenDoor();
     u.Passes(2); // Yes, and the save fails: kept
@@ -182,7 +182,7 @@ void TestKeepingFailedSaves::listWhoseSaveFailsTwiceWaitsForItsDisc()
     f.device.InsertDisc(ThreeTrackDisc());
     u.Passes(1);
     QCOMPARE(p.S.DiscId, id);
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QVERIFY(p.S.EDLChanged);
     f.device.OpenDoor();
     u.Passes(2);
@@ -203,7 +203,7 @@ void TestKeepingFailedSaves::listWithNowhereToBeKeptStaysThroughFailedSaves()
     p.S.RecoveryDir = u.blocker + u"/state"_s;
     f.window.captionBox = u"only copy"_s;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString id = p.S.DiscId;
     f.device.OpenDoor();
     u.Passes(2); // Yes, and the save fails
@@ -213,7 +213,7 @@ void TestKeepingFailedSaves::listWithNowhereToBeKeptStaysThroughFailedSaves()
     u.Passes(1);
     QCOMPARE(f.window.questions.size(), 2);
     QCOMPARE(f.window.errors.size(), 2);
-    QCOMPARE(f.edl.Items(), list);
+    QCOMPARE(f.edl.Items().ToList(), list);
     QCOMPARE(p.S.EDLDiscId, id);
     QVERIFY(p.S.EDLChanged);
 
@@ -233,7 +233,7 @@ void TestKeepingFailedSaves::changedDiscWhoseSaveFailsIsOfferedOnceMoreForTheNex
     QVERIFY(u.blocked);
     Player& p = u.p;
     StoreEntry(p);
-    const QStringList list = f.edl.Items();
+    const QStringList list = f.edl.Items().ToList();
     const QString id = p.S.DiscId;
     f.device.AddDiscFile(u"four.cue"_s, EvenDisc(4));
 

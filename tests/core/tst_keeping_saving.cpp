@@ -113,7 +113,7 @@ void TestKeepingSaving::loadStopsAtFirstMissingOrShortValue()
     LoadEDL(*f.player);
 
     QCOMPARE(f.edl.Count(), loaded);
-    QCOMPARE(f.edl.Items(), values.mid(0, loaded));
+    QCOMPARE(f.edl.Items().ToList(), values.mid(0, loaded));
     QCOMPARE(f.player->S.EDLLoadedCount, loaded);
     QVERIFY(!f.player->S.EDLChanged);
     QCOMPARE(f.player->S.EDLDiscId, id);
@@ -239,7 +239,7 @@ void TestKeepingSaving::savesAndLoadsThousandAndOneEntries()
 
     f.edl.Clear();
     LoadEDL(*f.player);
-    QCOMPARE(f.edl.Items(), entries);
+    QCOMPARE(f.edl.Items().ToList(), entries);
     QCOMPARE(f.player->S.EDLLoadedCount, 1001);
 }
 
@@ -255,7 +255,7 @@ void TestKeepingSaving::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
     StoreEntry(*f.player);
     const QStringList stored{u"[01] 00:10.0 - [01] 00:20.0     "_s,
                              u"[01] 00:10.0 - [01] 00:30.0 L  "_s};
-    QCOMPARE(f.edl.Items(), stored);
+    QCOMPARE(f.edl.Items().ToList(), stored);
 
     AskSaveEDL(*f.player);
     QCOMPARE(StoredList(f.settings->Path(), f.player->S.DiscId), stored);
@@ -264,7 +264,7 @@ void TestKeepingSaving::emptyCaptionKeepsTrailingSpacesThroughSaveAndLoad()
     PlayerFixture next;
     QVERIFY(QFile::copy(f.settings->Path(), next.settings->Path()));
     next.OpenWith(ThreeTrackDisc());
-    QCOMPARE(next.edl.Items(), stored);
+    QCOMPARE(next.edl.Items().ToList(), stored);
     QVERIFY(!EntryIsLooped(next.edl.Text(0)));
     QVERIFY(EntryIsLooped(next.edl.Text(1)));
     QCOMPARE(EntryCaption(next.edl.Text(0)), QString());
@@ -290,7 +290,7 @@ void TestKeepingSaving::departedDiscsSavedListIsNeverOverwritten()
     LoadEDL(*f.player);
     SetStartMark(*f.player, 100000);
     StoreEntry(*f.player);
-    const QStringList changed = f.edl.Items();
+    const QStringList changed = f.edl.Items().ToList();
     QCOMPARE(changed.size(), 3);
     const QStringList expected = answerYes ? changed : QStringList{Entry(0), Entry(1)};
 
@@ -324,7 +324,7 @@ void TestKeepingSaving::departedDiscsSavedListIsNeverOverwritten()
     f.device.CloseDoor();
     f.Pass(2);
     QCOMPARE(f.player->S.EDLDiscId, id);
-    QCOMPARE(f.edl.Items(), expected);
+    QCOMPARE(f.edl.Items().ToList(), expected);
     QCOMPARE(f.window.questions.size(), 1);
 }
 
@@ -373,18 +373,18 @@ void TestKeepingSaving::entriesStoredElsewhereSinceLoadingAreKept()
     };
     writeSection(stored);
     LoadEDL(*f.player);
-    QCOMPARE(f.edl.Items(), stored);
+    QCOMPARE(f.edl.Items().ToList(), stored);
 
     writeSection(elsewhere);
     for (const QString& e : added)
         f.edl.Add(e);
     for (const QString& e : deleted)
-        f.edl.RemoveAt(int(f.edl.Items().indexOf(e)));
+        f.edl.RemoveAt(int(f.edl.Items().ToList().indexOf(e)));
     f.player->S.EDLChanged = true;
     QVERIFY(AskSaveEDL(*f.player));
 
     QCOMPARE(StoredList(f.settings->Path(), id), expected);
-    QCOMPARE(f.edl.Items(), expected);
+    QCOMPARE(f.edl.Items().ToList(), expected);
     // A second save after that changes nothing more.
     QVERIFY(AskSaveEDL(*f.player));
     QCOMPARE(StoredList(f.settings->Path(), id), expected);
@@ -410,7 +410,7 @@ void TestKeepingSaving::twoWindowsOnOneDiscKeepBothLists()
     StoreEntry(*a.player);
     window.captionBox = u"B one"_s;
     StoreEntry(b);
-    const QString stored = a.edl.Items().constFirst();
+    const QString stored = a.edl.Items().At(0);
 
     AskSaveEDL(*a.player);
     AskSaveEDL(b);
@@ -421,7 +421,7 @@ void TestKeepingSaving::twoWindowsOnOneDiscKeepBothLists()
     const QStringList both = StoredList(a.settings->Path(), b.S.DiscId);
     QCOMPARE(both.size(), 2);
     QVERIFY(both.contains(stored));
-    QCOMPARE(edl.Items(), both);
+    QCOMPARE(edl.Items().ToList(), both);
 }
 
 void TestKeepingSaving::windows1252EntrySurvivesASave()
@@ -438,7 +438,7 @@ void TestKeepingSaving::windows1252EntrySurvivesASave()
         file.write("[Window]\r\nX=795\r\n[" + id.toLatin1() + "]\r\n000=" + legacy + "\r\n");
     }
     LoadEDL(*f.player);
-    QCOMPARE(f.edl.Items(), QStringList{read});
+    QCOMPARE(f.edl.Items().ToList(), QStringList{read});
 
     f.window.captionBox = u"new"_s;
     StoreEntry(*f.player);

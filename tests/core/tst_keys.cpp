@@ -73,7 +73,7 @@ void TestKeys::functionKeyWithModifierStoresHotKeyEntry()
 
     KeyDown(*f.player, code, shift);
 
-    QCOMPARE(f.edl.Items(), (QStringList{expected, Late + u"     other"_s}));
+    QCOMPARE(f.edl.Items().ToList(), (QStringList{expected, Late + u"     other"_s}));
     QVERIFY(f.player->S.EDLChanged);
     // The selection follows its entry; the caption box and playback are left alone.
     QCOMPARE(f.edl.SelectedIndex(), 1);
@@ -93,7 +93,7 @@ void TestKeys::hotKeyStoreNeverReplacesAndTakesSortedPlace()
     KeyDown(*f.player, F3, Shift);
     KeyDown(*f.player, F3, Shift);
 
-    QCOMPARE(f.edl.Items(), (QStringList{Early + u"     e"_s, Early + u"     F3"_s,
+    QCOMPARE(f.edl.Items().ToList(), (QStringList{Early + u"     e"_s, Early + u"     F3"_s,
                                          Early + u"     F3"_s}));
 }
 
@@ -146,8 +146,8 @@ void TestKeys::hotKeyPlayPlaysLastEntryOfThatName()
 
     KeyDown(*f.player, F3, 0);
 
-    const int later = int(f.edl.Items().indexOf(Late + lateFlag + u"F3"_s));
-    QVERIFY(later > f.edl.Items().indexOf(Early + u" L  F3"_s));
+    const int later = int(f.edl.Items().ToList().indexOf(Late + lateFlag + u"F3"_s));
+    QVERIFY(later > f.edl.Items().ToList().indexOf(Early + u" L  F3"_s));
     QCOMPARE(f.edl.SelectedIndex(), later);
     QCOMPARE(f.player->S.StartMark, 185000 + 30000);
     QCOMPARE(f.player->S.EndMark, 185000 + 40000);
@@ -194,7 +194,7 @@ void TestKeys::functionKeysWorkWhileCaptionBoxHasFocus()
     SetEndMark(*f.player, 225000);
 
     KeyDown(*f.player, F3, Shift);
-    QCOMPARE(f.edl.Items(), QStringList{u"[02] 00:30.0 - [02] 00:40.0     F3"_s});
+    QCOMPARE(f.edl.Items().ToList(), QStringList{u"[02] 00:30.0 - [02] 00:40.0     F3"_s});
 
     SetStartMark(*f.player, 2000);
     KeyDown(*f.player, F3, 0);

@@ -112,7 +112,7 @@ void TestLabelCommands::importNeverReplacesAStoredEntry()
     QCOMPARE(out.Out, u"2 entries added; labels skipped: 2 already in the list, 1 outside the disc, 1 too short\n"_s);
 
     SettingsFile again(s.settings.Path()); // as the next start reads it
-    QCOMPARE(ReadStoredList(again, s.Id), (QStringList{u"[01] 00:08.0 - [01] 00:09.0     new"_s,
+    QCOMPARE(ReadStoredList(again, s.Id).ToList(), (QStringList{u"[01] 00:08.0 - [01] 00:09.0     new"_s,
                                                     u"[01] 00:10.0 - [01] 00:11.0 L  old"_s,
                                                     u"[01] 00:20.0 - [01] 00:21.0     kept"_s,
                                                     u"[01] 00:30.0 - [01] 03:03.0     same tenth"_s}));
@@ -193,7 +193,7 @@ void TestLabelCommands::anImportThatWouldOutgrowTheReaderIsRefused()
     QVERIFY2(out.Err.endsWith(u"nothing was added\n"_s), qPrintable(out.Err));
     QCOMPARE(Read(s.settings.Path()), big);
     SettingsFile again(s.settings.Path());
-    QCOMPARE(ReadStoredList(again, s.Id), QStringList{u"[01] 00:05.0 - [01] 00:06.0     mine"_s});
+    QCOMPARE(ReadStoredList(again, s.Id).ToList(), QStringList{u"[01] 00:05.0 - [01] 00:06.0     mine"_s});
 }
 
 void TestLabelCommands::importOfAMalformedFileAddsNothing()

@@ -291,7 +291,7 @@ void TestLabels::storeReplacesEntriesWithTheSameTimes()
     list.Add(E("[01] 00:01.0", "[01] 00:02.0", true, u"old"_s));
     list.Add(E("[01] 00:01.0", "[01] 00:03.0", false, u"other"_s));
     const int at = list.Store(E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s));
-    QCOMPARE(list.Items(), (QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s),
+    QCOMPARE(list.Items().ToList(), (QStringList{E("[01] 00:01.0", "[01] 00:02.0", false, u"new"_s),
                                         E("[01] 00:01.0", "[01] 00:03.0", false, u"other"_s)}));
     QCOMPARE(at, 0);
 }
@@ -315,7 +315,7 @@ void TestLabels::importNeverReplacesAnEntry()
     QCOMPARE(ImportedCountsText(got),
              u"1 entry added; labels skipped: 2 already in the list, 1 outside the disc, 1 too short"_s);
     QVERIFY(f.player->S.EDLChanged);
-    QCOMPARE(f.player->EDL.Items(), (QStringList{mine, E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
+    QCOMPARE(f.player->EDL.Items().ToList(), (QStringList{mine, E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
 
     // Nothing new: the list is not changed.
     f.player->S.EDLChanged = false;
@@ -344,10 +344,10 @@ void TestLabels::addAbsentMergesInOneStep()
     EditList oneByOne;
     for (const QString& item : list.Items())
         oneByOne.Add(item);
-    QCOMPARE(list.Items(), oneByOne.Items());
+    QCOMPARE(list.Items().ToList(), oneByOne.Items().ToList());
     QCOMPARE(list.Count(), 6);
-    QVERIFY(list.Items().contains(selected));
-    QVERIFY(!list.Items().contains(incoming[1]));
+    QVERIFY(list.Items().ToList().contains(selected));
+    QVERIFY(!list.Items().ToList().contains(incoming[1]));
     // One step for the view, and the selection follows its entry.
     QCOMPARE(resets.size(), 1);
     QCOMPARE(inserts.size(), 0);
@@ -439,7 +439,7 @@ void TestLabels::windowExportAndImport()
     QCOMPARE(f.window.busyCalls, QList<bool>{true});
     QTRY_VERIFY(!LabelImportRunning(*f.player));
     QCOMPARE(f.window.busyCalls, (QList<bool>{true, false}));
-    QCOMPARE(f.player->EDL.Items(), (QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s),
+    QCOMPARE(f.player->EDL.Items().ToList(), (QStringList{E("[01] 00:10.0", "[01] 00:12.0", false, u"x"_s),
                                                  E("[01] 00:20.0", "[01] 00:21.0", false, u"new"_s)}));
     QVERIFY(f.player->S.EDLChanged);
     QCOMPARE(f.window.messages,

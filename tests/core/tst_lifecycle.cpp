@@ -215,7 +215,7 @@ void TestLifecycle::listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart()
         QVERIFY(Startup(first.p));
         first.window.captionBox = u"worth keeping"_s;
         StoreEntry(first.p);
-        list = first.edl.Items();
+        list = first.edl.Items().ToList();
         discId = first.p.S.DiscId;
         Shutdown(first.p);
         QCOMPARE(first.window.questions, QStringList{u"CD Player|Save Edit List?"_s});
@@ -229,7 +229,7 @@ void TestLifecycle::listWhoseSaveFailedAtCloseIsOfferedAtTheNextStart()
     QVERIFY(QDir(dir.path()).rmdir(u"tonewell.ini"_s));
     Run next(path, state);
     QVERIFY(Startup(next.p));
-    QCOMPARE(next.edl.Items(), list);
+    QCOMPARE(next.edl.Items().ToList(), list);
     QVERIFY(next.p.S.EDLChanged);
     next.window.answerYes = saveAtNextClose;
     Shutdown(next.p);

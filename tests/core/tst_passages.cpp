@@ -138,7 +138,7 @@ void TestPassages::aDamagedPlacesFileIsIgnoredAndStartedAfresh()
     const QHash<QString, DiscPlace> places = ReadDiscPlaces(path);
     QCOMPARE(places.value(IdOf(ThreeTrackDisc())).Source, f.dir.filePath(u"album.cue"_s));
     QCOMPARE(places.size(), placesRead + 1);
-    QCOMPARE(f.edl.Items(), QStringList()); // the disc plays on as ever
+    QCOMPARE(f.edl.Items().ToList(), QStringList()); // the disc plays on as ever
     QCOMPARE(f.player->S.Toc.TrackCount, 3);
 }
 
@@ -269,7 +269,7 @@ void TestPassages::aPassageOfAnotherDiscAsksSavesChangesAndPlays()
     controller.Handle(Chosen{{Op::AllPassages}});
     // The list in the window is offered for saving before its disc goes (Yes: it is saved).
     QCOMPARE(f.window.questions, QStringList{u"CD Player|Save Edit List?"_s});
-    QCOMPARE(ReadStoredList(*f.settings, IdOf(ThreeTrackDisc())).value(0), u"[01] 00:00.0 - [01] 00:05.0     changed"_s);
+    QCOMPARE(ReadStoredList(*f.settings, IdOf(ThreeTrackDisc())).At(0), u"[01] 00:00.0 - [01] 00:05.0     changed"_s);
     QVERIFY(f.device.Log.isEmpty());
     for (int i = 0; i < 10 && controller.ChangingDisc(); ++i)
         Tick(f);
@@ -277,7 +277,7 @@ void TestPassages::aPassageOfAnotherDiscAsksSavesChangesAndPlays()
 
     // The other disc is in, its list loaded, the chosen entry selected and played from its start.
     QCOMPARE(f.player->S.DiscId, otherId);
-    QCOMPARE(f.edl.Items(), stored);
+    QCOMPARE(f.edl.Items().ToList(), stored);
     QCOMPARE(f.edl.SelectedIndex(), 1);
     const TimeMs start = 182000 + 10000;
     QCOMPARE(f.player->S.StartMark, start);

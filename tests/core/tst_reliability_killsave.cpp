@@ -63,9 +63,9 @@ void SaveVersion(Player& p, EditList& edl, int version)
     p.S.EDLChanged = true;
     p.S.EDLLoadedCount = 1;
     // As loading left it: what the file held for the disc, which the save then replaces.
-    p.S.EDLStoredEntries.clear();
-    for (QString v; (v = p.Settings.ReadSetting(Disc, EntryKey(int(p.S.EDLStoredEntries.size())), {})).size() > 1;)
-        p.S.EDLStoredEntries.append(v);
+    p.S.EDLStoredEntries.Clear();
+    for (QString v; (v = p.Settings.ReadSetting(Disc, EntryKey(int(p.S.EDLStoredEntries.Size())), {})).size() > 1;)
+        p.S.EDLStoredEntries.Append(v);
     AskSaveEDL(p);
 }
 

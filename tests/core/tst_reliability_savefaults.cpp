@@ -48,9 +48,9 @@ struct SavingPlayer {
         player.S.EDLChanged = true;
         player.S.EDLLoadedCount = 1;
         // As loading left it: what the file held for the disc, which the save then replaces.
-        player.S.EDLStoredEntries.clear();
-        for (QString v; (v = settings.ReadSetting(Disc, EntryKey(int(player.S.EDLStoredEntries.size())), {})).size() > 1;)
-            player.S.EDLStoredEntries.append(v);
+        player.S.EDLStoredEntries.Clear();
+        for (QString v; (v = settings.ReadSetting(Disc, EntryKey(int(player.S.EDLStoredEntries.Size())), {})).size() > 1;)
+            player.S.EDLStoredEntries.Append(v);
     }
 };
 
@@ -149,7 +149,7 @@ void TestSaveFaults::failedSaveIsReportedAndLosesNothing()
     // A full disk: 2,000 entries do not fit in 64 KiB.
     SavingPlayer s(path);
     s.MakeList(fault == u"full"_s ? 2000 : 30);
-    const QStringList list = s.edl.Items();
+    const QStringList list = s.edl.Items().ToList();
     AskSaveEDL(s.player);
 
     QCOMPARE(s.window.questions.size(), 1);
@@ -158,7 +158,7 @@ void TestSaveFaults::failedSaveIsReportedAndLosesNothing()
              qPrintable(s.window.errors[0]));
     QVERIFY2(s.window.errors[0].contains(reason), qPrintable(s.window.errors[0]));
     QCOMPARE(ReadAll(path), before);       // the old file, byte for byte
-    QCOMPARE(s.edl.Items(), list);          // the list as it was
+    QCOMPARE(s.edl.Items().ToList(), list);          // the list as it was
     QVERIFY(s.player.S.EDLChanged);         // and offered again
     const QStringList leftovers = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     QVERIFY2(leftovers.size() <= 1, qPrintable(leftovers.join(u", "_s)));

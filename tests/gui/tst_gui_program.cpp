@@ -139,7 +139,7 @@ void TestProgram::editStoresTypedCaptionWithEnter()
     p.PressCell(u"Buttons"_s, 3); // PAUSE at 00:03.2: the passage is 00:00.0 .. 00:03.2
     QTest::keyClicks(caption, u"Intro 1"_s);
     QTest::keyClick(caption, Qt::Key_Return);
-    QCOMPARE(p.edl.Items(), QStringList{u"[01] 00:00.0 - [01] 00:03.0     Intro 1"_s});
+    QCOMPARE(p.edl.Items().ToList(), QStringList{u"[01] 00:00.0 - [01] 00:03.0     Intro 1"_s});
     QCOMPARE(caption->text(), QString());
     QVERIFY(p.player.S.EDLChanged);
     // The digit typed into the caption went into the text, not to the track number.

@@ -134,7 +134,7 @@ void TestTypedMarks::enterSetsTheTypedMarks()
     QVERIFY(!p.Edit()->isVisible());
     QVERIFY(!p.player.S.MarkTimesEditing);
     QTRY_VERIFY(p.window.findChild<QWidget*>(u"EDLCaption"_s)->hasFocus());
-    QVERIFY(p.edl.Items().isEmpty()); // Enter in the edit is not Store's
+    QVERIFY(p.edl.Items().IsEmpty()); // Enter in the edit is not Store's
 }
 
 void TestTypedMarks::escapeOrLeavingTheEditChangesNothing()
