@@ -20,14 +20,6 @@ bool EditList::SortsBefore(const QString& a, const QString& b)
 
 namespace {
 
-bool IsAscii(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -37,16 +29,17 @@ char Lower(char c)
 
 bool EditList::SortsBeforeUtf8(QByteArrayView a, QByteArrayView b)
 {
-    // ASCII folds and orders byte by byte as QString::compare does unit by unit; anything else
-    // is compared as QStrings.
-    if (!IsAscii(a) || !IsAscii(b))
-        return SortsBefore(QString::fromUtf8(a), QString::fromUtf8(b));
+    // Up to the first difference that folding leaves, ASCII folds and orders byte by byte as
+    // QString::compare does unit by unit; a text beyond ASCII before that point is compared as
+    // QStrings.
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char x = Lower(a[i]);
-        const char y = Lower(b[i]);
-        if (x != y)
-            return x < y;
+        const char x = a[i];
+        const char y = b[i];
+        if ((x | y) & 0x80)
+            return SortsBefore(QString::fromUtf8(a), QString::fromUtf8(b));
+        if (x != y && Lower(x) != Lower(y))
+            return Lower(x) < Lower(y);
     }
     if (a.size() != b.size())
         return a.size() < b.size();

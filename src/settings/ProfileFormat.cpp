@@ -30,10 +30,16 @@ QString Decode(QByteArrayView bytes, LineEncoding encoding)
     return encoding == LineEncoding::Utf8 ? FromUtf8(bytes) : FromWindows1252(bytes);
 }
 
-// Names match as the platform matched them: trimmed, without regard to letter case.
+// Names match as the platform matched them: trimmed, without regard to letter case. A name
+// that is folded already (digits, lower-case ASCII: every key of a list) is given back as it is.
 QString Fold(const QString& name)
 {
-    return name.trimmed().toCaseFolded();
+    bool folded = !name.isEmpty() && name.front() != u' ' && name.back() != u' ';
+    for (qsizetype i = 0; folded && i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        folded = c > u' ' && c < 0x7F && !(c >= u'A' && c <= u'Z');
+    }
+    return folded ? name : name.trimmed().toCaseFolded();
 }
 
 bool IsBlank(char c)

@@ -41,6 +41,10 @@ private Q_SLOTS:
     void lineBreaksInValuesBecomeSpaces();
     void removingMissingSectionChangesNothing();
     void randomBytesNeverBreakTheDocument();
+    void runReadsAsKeyByKey_data();
+    void runReadsAsKeyByKey();
+    void wholeSectionWritesAsKeyByKey_data();
+    void wholeSectionWritesAsKeyByKey();
 };
 
 void TestProfileFormat::readsValue_data()
@@ -314,6 +318,101 @@ void TestProfileFormat::randomBytesNeverBreakTheDocument()
         QCOMPARE(reread.Value(section, u"k"_s), std::optional<QString>(u" v "_s));
         QVERIFY(!reread.HasSection(u"A"_s));
     }
+}
+
+namespace {
+
+QString RunKey(int i)
+{
+    return QString::number(i).rightJustified(3, u'0');
+}
+
+} // namespace
+
+// A run of keys read by walking the lines gives what reading key by key gives, also where the
+// file strays from the order the program writes: keys out of order, a key twice, the run going
+// on in a repeated section, keys in other letter case or with blanks, a legacy line.
+void TestProfileFormat::runReadsAsKeyByKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("in order") << QByteArray("[d]\n000=a\n001=b\n002=c\n");
+    QTest::newRow("out of order") << QByteArray("[d]\n001=b\n000=a\n002=c\n");
+    QTest::newRow("a key twice, first wins") << QByteArray("[d]\n000=a\n000=x\n001=b\n");
+    QTest::newRow("an earlier key again later") << QByteArray("[d]\n000=a\n001=b\n001=x\n002=c\n");
+    QTest::newRow("run goes on in a repeated section")
+        << QByteArray("[d]\n000=a\n001=b\n[e]\n000=no\n[D]\n002=c\n001=x\n003=d\n");
+    QTest::newRow("a gap ends it") << QByteArray("[d]\n000=a\n002=c\n");
+    QTest::newRow("other lines between") << QByteArray("[d]\n;c\n000=a\n\njunk\n001=\"b \"\n  002 =  c\n");
+    QTest::newRow("legacy line") << QByteArray("[d]\n000=caf\xe9\n001=b\n");
+    QTest::newRow("an empty value") << QByteArray("[d]\n000=a\n001=\n002=c\n");
+    QTest::newRow("no such section") << QByteArray("[e]\n000=a\n");
+    QTest::newRow("key by another name first") << QByteArray("[d]\nx=1\n000=a\n001=b\n");
+}
+
+void TestProfileFormat::runReadsAsKeyByKey()
+{
+    QFETCH(QByteArray, file);
+    const ProfileDocument doc = ProfileDocument::Parse(file);
+    QStringList expected;
+    for (int i = 0;; ++i) {
+        const std::optional<QString> v = doc.Value(u"d"_s, RunKey(i));
+        if (!v)
+            break;
+        expected.append(*v);
+    }
+    QStringList run;
+    doc.ReadRun(u"d"_s, RunKey, [&](QByteArrayView utf8) {
+        run.append(QString::fromUtf8(utf8));
+        return true;
+    });
+    QCOMPARE(run, expected);
+
+    // take may stop the run early.
+    QStringList two;
+    doc.ReadRun(u"d"_s, RunKey, [&](QByteArrayView utf8) {
+        two.append(QString::fromUtf8(utf8));
+        return two.size() < 2;
+    });
+    QCOMPARE(two, expected.mid(0, 2));
+}
+
+// A section written whole ends as the same bytes as the same section written key by key after
+// a removal, and reads back the same.
+void TestProfileFormat::wholeSectionWritesAsKeyByKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("values");
+    const QStringList values{u"a"_s, u" lead"_s, u"\"quoted\""_s, u"line\nbreak"_s, u"caf\u00e9 \u266b"_s, QString()};
+    QTest::newRow("new section") << QByteArray("[w]\nX=1\n") << values;
+    QTest::newRow("replaces one in the middle")
+        << QByteArray("[w]\nX=1\n[d]\n000=old\n; about e\n[e]\nk=v\n") << values;
+    QTest::newRow("replaces a repeated one") << Crlf("[d]\n000=o\n[w]\nX=1\n[D]\n001=p\n") << values;
+    QTest::newRow("file without a last line end") << QByteArray("[w]\nX=1") << values;
+    QTest::newRow("nothing to write") << QByteArray("[w]\nX=1\n[d]\n000=old\n") << QStringList();
+}
+
+void TestProfileFormat::wholeSectionWritesAsKeyByKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, values);
+    ProfileDocument byKey = ProfileDocument::Parse(file);
+    byKey.RemoveSection(u"d"_s);
+    for (int i = 0; i < values.size(); ++i)
+        byKey.SetValue(u"d"_s, RunKey(i), values[i]);
+
+    ProfileDocument whole = ProfileDocument::Parse(file);
+    whole.RemoveSection(u"d"_s);
+    QList<QByteArray> utf8;
+    for (const QString& v : values)
+        utf8.append(v.toUtf8());
+    QVERIFY(whole.AppendSection(u"d"_s, int(values.size()), RunKey, [&](int i) { return QByteArrayView(utf8[i]); }));
+    QCOMPARE(whole.Serialise(), byKey.Serialise());
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(whole.Value(u"d"_s, RunKey(i)), byKey.Value(u"d"_s, RunKey(i)));
+
+    // A section that stands already is not added a second time.
+    if (!values.isEmpty())
+        QVERIFY(!whole.AppendSection(u"D"_s, 1, RunKey, [&](int) { return QByteArrayView("x"); }));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFormat)
