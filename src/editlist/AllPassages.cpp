@@ -82,10 +82,10 @@ std::vector<Passage> ReadAllPassages(const ProfileDocument& settings, const QHas
         if (!IsDiscSection(section))
             continue;
         const DiscPlace place = places.value(section.toUpper());
-        for (int i = 0;; ++i) {
-            const QString entry = CutAsRead(settings.Value(section, EntryKey(i)).value_or(QString()));
+        settings.ReadRun(section, EntryKey, [&](QByteArrayView utf8) {
+            const QString entry = CutAsRead(QString::fromUtf8(utf8));
             if (entry.size() <= 1)
-                break;
+                return false;
             Passage p;
             p.DiscId = section;
             p.Title = place.Title;
@@ -97,7 +97,8 @@ std::vector<Passage> ReadAllPassages(const ProfileDocument& settings, const QHas
             p.Looped = EntryIsLooped(entry);
             p.Caption = EntryCaption(entry);
             passages.push_back(std::move(p));
-        }
+            return true;
+        });
     }
     return passages;
 }
