@@ -45,8 +45,14 @@ store_on "$E2E_TMP/second/disc.cue" "beta take"
 
 
 e2e_start_program "$E2E_TMP/second/disc.cue"
+rm -f "$E2E_TMP/rec.json.ready"
+# What the chosen passage sounds like, and the captions beside it.
+$LAB record "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$E2E_WID" &
+E2E_LAB_PID=$!
+E2E_PIDS+=($E2E_LAB_PID)
 e2e_wait_caption '^\[01\] 00:00$' 15
 e2e_wait_bus_name org.mpris.MediaPlayer2.tonewell
+e2e_wait_for "the recorder to start" 10 test -e "$E2E_TMP/rec.json.ready"
 xdotool windowactivate --sync "$E2E_WID"
 
 e2e_popup
@@ -58,6 +64,7 @@ e2e_shot "$E2E_TMP/all.png"
 # passage of the first disc (its title is not known, so only its caption matches).
 xdotool type --delay 30 "ALPHA"
 e2e_shot "$E2E_TMP/searched.png"
+chosen=$(date +%s.%N)
 xdotool key Return
 e2e_wait_for "the passage list to close" "$E2E_WAIT" eval '[[ -z "$(e2e_window_named "All Passages")" ]]'
 
@@ -71,7 +78,16 @@ e2e_wait_for "the chosen passage to play" 10 playing
 e2e_wait_caption '^\[01\] 00:0[0-3]$' 5
 pos=$(prop Position | grep -o 'int64 [0-9-]*' | cut -d' ' -f2)
 [[ "$pos" -ge 0 && "$pos" -le 4000000 ]] || e2e_fail "position $pos us is not near the passage's start"
-echo "Chosen passage plays: ok"
+# Heard: the first sound after the Return is the first disc at the passage's start mark (the
+# start of its track 1), and it plays on from there.
+sleep 2
+heard_until=$(date +%s.%N)
+kill -INT "$E2E_LAB_PID"
+wait "$E2E_LAB_PID" || e2e_fail "the recorder failed"
+plan=$(printf '{"key": %s, "to": %s, "track": 1}' "$chosen" "$heard_until")
+out=$($LAB typed-check "$E2E_TMP/first" "$E2E_TMP/rec.raw" "$E2E_TMP/rec.json" "$plan") \
+  || e2e_fail "the chosen passage was not heard from its start mark: $out"
+echo "Chosen passage plays, heard from its start mark: $out"
 
 xdotool windowactivate --sync "$E2E_WID" key alt+F4
 asked_or_gone() { e2e_box_up || ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
