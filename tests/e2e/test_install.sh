@@ -25,8 +25,9 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || e2e_fail "metainfo does not validate"
 # Pedantic too: the one remark allowed is on the capitals of the id, which the desktop entry, the
 # icons and the bus name all carry.
-pedantic=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' || true)
-[[ -z "$(grep -v ': cid-contains-uppercase-letter ' <<<"$pedantic")" ]] || e2e_fail "metainfo, pedantic: $pedantic"
+pedantic=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' \
+  | grep -v ': cid-contains-uppercase-letter ' || true)
+[[ -z "$pedantic" ]] || e2e_fail "metainfo, pedantic: $pedantic"
 version=$("$prefix/bin/tonewell" --version | cut -d' ' -f2)
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" || e2e_fail "metainfo has no release $version"
 grep -q '<url type="homepage">https://' "$metainfo" && grep -q '<url type="bugtracker">https://' "$metainfo" \
