@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 DISC ?=
 
-.PHONY: all deps deps-test configure build run test test-asan fuzz clean
+.PHONY: all deps deps-test configure build run test test-asan fuzz clean deb
 
 all: build
 
@@ -61,3 +61,16 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package, built in its own tree with Debian's compiler and linker flags and no
+# tests; dpkg-shlibdeps (dpkg-dev) finds its dependencies. The .deb lands in $(DEB_BUILD)/.
+DEB_BUILD ?= build-deb
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deps
+	@command -v dpkg-shlibdeps >/dev/null || { echo "make deb needs dpkg-dev: apt-get install dpkg-dev" >&2; exit 1; }
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEWELL_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB

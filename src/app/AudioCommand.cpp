@@ -14,15 +14,17 @@ namespace {
 
 CommandOutcome Failed(const Failure& failure)
 {
-    return {1, {}, u"tonewell: "_s + failure.Why() + u'\n'};
+    return {1, {}, CommandLineMessage(failure.Why())};
 }
 
-// The mark reader's sentences, in the one line of a command's message: no full stop.
+// The mark reader speaks in sentences, for a message box; a command's message goes on after
+// "tonewell: ", so a sentence's capital goes ("the end, [01] 00:01.0, is not after ..."). A
+// capital before another capital is kept: it begins a name, not a sentence.
 Failure AsLine(const Failure& failure)
 {
     QString why = failure.Why();
-    if (why.endsWith(u'.'))
-        why.chop(1);
+    if (why.size() > 1 && why[0].isUpper() && why[1].isLower())
+        why[0] = why[0].toLower();
     return Failure(why);
 }
 

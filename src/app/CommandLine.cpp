@@ -4,7 +4,8 @@
 #include <QCommandLineParser>
 #include <QUrl>
 
-#include "player/Bindings.h"
+#include <algorithm>
+
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +13,22 @@ namespace tw {
 
 namespace {
 
-const QString Usage =
+// clang-format off
+constexpr CommandLineOption OptionTable[] = {
+    // long             short  value    shown               does
+    {u"help",           u"h",  u"",     u"",                u"display this help and exit"},
+    {u"version",        u"v",  u"",     u"",                u"output version information and exit"},
+    {u"export-labels",  u"",   u"FILE", u"FILE DISC",       u"write DISC's edit list to FILE as labels"},
+    {u"force",          u"",   u"",     u"",                u"let --export-labels replace FILE"},
+    {u"import-labels",  u"",   u"FILE", u"FILE DISC",       u"add the labels in FILE to DISC's edit list"},
+    {u"export-audio",   u"",   u"OUT",  u"OUT DISC FROM TO", u"write DISC from FROM to TO (\"[02] 01:23.4\")\n"
+                                                            u"to OUT, a .wav or .flac file"},
+    {u"list-passages",  u"",   u"",     u"",                u"print every disc's stored passages"},
+    {u"json",           u"",   u"",     u"",                u"print --list-passages as one JSON array"},
+};
+// clang-format on
+
+const QString UsageHead =
     u"Usage: tonewell [OPTION]... [DISC]\n"
     u"Play an audio CD or a CD image and mark passages of it.\n"
     u"\n"
@@ -20,27 +36,59 @@ const QString Usage =
     u"an NRG image or a single audio file. Without DISC the system's CD drive is used\n"
     u"when there is one, otherwise the built-in demo disc. With a ToneWell window\n"
     u"already open, DISC goes into that window and no other window opens.\n"
-    u"\n"
-    u"  -h, --help     display this help and exit\n"
-    u"  -v, --version  output version information and exit\n"
-    u"  --export-labels FILE DISC  write DISC's edit list to FILE as labels\n"
-    u"                 (add --force to replace FILE); opens no window\n"
-    u"  --import-labels FILE DISC  add the labels in FILE to DISC's edit list\n"
-    u"  --export-audio OUT DISC FROM TO  write DISC from FROM to TO (\"[02] 01:23.4\")\n"
-    u"                 to OUT, a .wav or .flac file; opens no window\n"
-    u"  --list-passages [--json]   print every disc's stored passages, one a line\n"
+    u"\n"_s;
+
+const QString UsageTail =
+    u"--export-labels, --import-labels, --export-audio and --list-passages open no\n"
+    u"window. Qt's own options (-platform, -style, -reverse ...) are taken as well.\n"
     u"\n"
     u"Edit lists and the window position are kept in ~/.config/tonewell/tonewell.ini\n"
-    u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"_s;
+    u"($XDG_CONFIG_HOME/tonewell/), or in a tonewell.ini already beside the program.\n"
+    u"The keys of the window, every file kept and examples: man tonewell\n"_s;
 
-const QStringList HelpNames = {u"h"_s, u"help"_s};
-const QStringList VersionNames = {u"v"_s, u"version"_s};
-const QString ExportName = u"export-labels"_s;
-const QString ImportName = u"import-labels"_s;
-const QString ForceName = u"force"_s;
-const QString AudioName = u"export-audio"_s;
-const QString ListName = u"list-passages"_s;
-const QString JsonName = u"json"_s;
+const CommandLineOption* OptionNamed(const QString& name)
+{
+    for (const CommandLineOption& o : OptionTable) {
+        if (name == QStringView(o.Long) || (*o.Short && name == QStringView(o.Short)))
+            return &o;
+    }
+    return nullptr;
+}
+
+QString Dashed(const CommandLineOption& option)
+{
+    return u"--"_s + QString::fromUtf16(option.Long);
+}
+
+// The option lines of --help, their texts in one column after the longest synopsis.
+QString OptionLines()
+{
+    qsizetype column = 0;
+    for (const CommandLineOption& o : OptionTable)
+        column = std::max(column, OptionSynopsis(o).size());
+    column += 4; // two spaces before the synopsis, two after the longest
+    QString lines;
+    for (const CommandLineOption& o : OptionTable) {
+        const QStringList does = QString::fromUtf16(o.Does).split(u'\n');
+        lines += QString(u"  "_s + OptionSynopsis(o)).leftJustified(column) + does[0] + u'\n';
+        for (const QString& more : does.mid(1))
+            lines += QString(column, u' ') + more + u'\n';
+    }
+    return lines;
+}
+
+// "FILE and DISC", "OUT, DISC, FROM and TO": what an option needs after it.
+QString NeededWords(const CommandLineOption& option)
+{
+    QStringList words = QString::fromUtf16(option.Shown).split(u' ', Qt::SkipEmptyParts);
+    const QString last = words.takeLast();
+    return words.isEmpty() ? last : words.join(u", "_s) + u" and "_s + last;
+}
+
+Failure Needs(const CommandLineOption& option)
+{
+    return Failure(Dashed(option) + u" needs "_s + NeededWords(option));
+}
 
 // The arguments after the program's name and before "--", where options may stand.
 QStringList OptionPart(const QStringList& arguments)
@@ -64,10 +112,7 @@ QStringList UnknownOptions(const QStringList& arguments)
         if (!IsOptionWord(argument))
             continue;
         const qsizetype dashes = argument.startsWith(u"--"_s) ? 2 : 1;
-        const QString name = argument.mid(dashes).section(u'=', 0, 0);
-        if (!HelpNames.contains(name) && !VersionNames.contains(name) && name != ExportName
-            && name != ImportName && name != ForceName && name != AudioName && name != ListName
-            && name != JsonName)
+        if (!OptionNamed(argument.mid(dashes).section(u'=', 0, 0)))
             unknown << argument;
     }
     return unknown;
@@ -82,18 +127,38 @@ Arguments Refuse(const QString& argument, std::optional<Failure> why = std::null
     return a;
 }
 
+// What the parser could not take although every option is ours: an option that needs a value
+// stands last with none, or one that takes none was given one ("--force=yes").
+Arguments RefuseMisused(const QStringList& arguments)
+{
+    const QStringList part = OptionPart(arguments);
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (!IsOptionWord(part[i]))
+            continue;
+        const QString word = part[i].mid(part[i].startsWith(u"--"_s) ? 2 : 1);
+        const CommandLineOption* option = OptionNamed(word.section(u'=', 0, 0));
+        if (!option)
+            continue;
+        const bool valued = word.contains(u'=');
+        if (!*option->Value && valued)
+            return Refuse(part[i], Failure(Dashed(*option) + u" takes no value"_s));
+        if (*option->Value && !valued && i + 1 == part.size())
+            return Refuse(Dashed(*option), Needs(*option));
+    }
+    return Refuse(arguments.value(arguments.size() - 1));
+}
+
 // --export-audio OUT DISC FROM TO: one OUT, and exactly the three words after it.
 Arguments ExportAudioArguments(const QStringList& outs, const QStringList& words, bool otherCommand)
 {
-    const QString option = u"--export-audio"_s;
+    const CommandLineOption& audio = *OptionNamed(u"export-audio"_s);
+    const QString option = Dashed(audio);
     if (otherCommand)
-        return Refuse(option, Failure(option + u" goes with no other command and no --force"_s));
+        return Refuse(option, Failure(option + u" cannot go with another command or --force"_s));
     if (outs.size() > 1)
         return Refuse(option, Failure(option + u" takes one OUT"_s));
-    if (outs.value(0).isEmpty())
-        return Refuse(option, Failure(option + u" needs an OUT"_s));
-    if (words.size() < 3)
-        return Refuse(option, Failure(option + u" needs a DISC, a FROM and a TO after OUT"_s));
+    if (outs.value(0).isEmpty() || words.size() < 3)
+        return Refuse(option, Needs(audio));
     if (words.size() > 3)
         return Refuse(words[3]);
     Arguments a;
@@ -107,85 +172,87 @@ Arguments ExportAudioArguments(const QStringList& outs, const QStringList& words
 
 } // namespace
 
+std::span<const CommandLineOption> CommandLineOptions()
+{
+    return OptionTable;
+}
+
+QString OptionSynopsis(const CommandLineOption& option)
+{
+    QString synopsis = *option.Short ? u"-"_s + QString::fromUtf16(option.Short) + u", "_s : QString();
+    synopsis += Dashed(option);
+    if (*option.Shown)
+        synopsis += u' ' + QString::fromUtf16(option.Shown);
+    return synopsis;
+}
+
 Arguments ParseArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
     // One dash or two, one word one option, as the window system's own options are written.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(HelpNames);
-    const QCommandLineOption version(VersionNames);
-    const QCommandLineOption exportLabels(ExportName, {}, u"FILE"_s);
-    const QCommandLineOption importLabels(ImportName, {}, u"FILE"_s);
-    const QCommandLineOption force(ForceName);
-    const QCommandLineOption exportAudio(AudioName, {}, u"OUT"_s);
-    const QCommandLineOption listPassages(ListName);
-    const QCommandLineOption json(JsonName);
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addOption(exportLabels);
-    parser.addOption(importLabels);
-    parser.addOption(force);
-    parser.addOption(exportAudio);
-    parser.addOption(listPassages);
-    parser.addOption(json);
+    for (const CommandLineOption& o : OptionTable) {
+        QStringList names{QString::fromUtf16(o.Long)};
+        if (*o.Short)
+            names.prepend(QString::fromUtf16(o.Short));
+        parser.addOption(QCommandLineOption(names, {}, QString::fromUtf16(o.Value)));
+    }
     // The parser needs a program name to skip, even when it was given none.
     const bool understood = parser.parse(arguments.isEmpty() ? QStringList{u"tonewell"_s} : arguments);
+    const auto set = [&parser](const char16_t* name) { return parser.isSet(QString::fromUtf16(name)); };
 
     Arguments a;
-    if (parser.isSet(help)) {
+    if (set(u"help")) {
         a.Ask = Arguments::Request::Help;
         return a;
     }
-    if (parser.isSet(version)) {
+    if (set(u"version")) {
         a.Ask = Arguments::Request::Version;
         return a;
     }
     if (!understood) {
-        // A label option without its FILE is no unknown word: say what it misses.
+        // An option of ours without its value is no unknown word: say what it misses.
         const QStringList unknown = UnknownOptions(arguments);
-        if (unknown.isEmpty() && !parser.errorText().isEmpty())
-            return Refuse(arguments.value(arguments.size() - 1), Failure(parser.errorText()));
-        if (unknown.isEmpty())
-            return Refuse(arguments.value(arguments.size() - 1));
-        return Refuse(unknown.value(0));
+        return unknown.isEmpty() ? RefuseMisused(arguments) : Refuse(unknown.value(0));
     }
     const QStringList discs = parser.positionalArguments();
-    if (parser.isSet(exportAudio))
-        return ExportAudioArguments(parser.values(exportAudio), discs,
-                                    parser.isSet(exportLabels) || parser.isSet(importLabels) || parser.isSet(force));
+    const bool exporting = set(u"export-labels");
+    const bool importing = set(u"import-labels");
+    const bool forced = set(u"force");
+    const bool listing = set(u"list-passages");
+    if (set(u"export-audio"))
+        return ExportAudioArguments(parser.values(u"export-audio"_s), discs, exporting || importing || forced);
     if (discs.size() > 1)
         return Refuse(discs[1]);
     a.Disc = discs.value(0);
 
-    const bool exporting = parser.isSet(exportLabels);
-    const bool importing = parser.isSet(importLabels);
     if (exporting && importing)
-        return Refuse(u"--import-labels"_s, Failure(u"--export-labels and --import-labels cannot go together"_s));
-    if (parser.isSet(json) && !parser.isSet(listPassages))
-        return Refuse(u"--json"_s, Failure(u"--json goes with --list-passages only"_s));
-    if (parser.isSet(listPassages)) {
-        if (exporting || importing || parser.isSet(force))
+        return Refuse(u"--import-labels"_s, Failure(u"--import-labels cannot go with --export-labels"_s));
+    if (set(u"json") && !listing)
+        return Refuse(u"--json"_s, Failure(u"--json goes only with --list-passages"_s));
+    if (listing) {
+        if (exporting || importing || forced)
             return Refuse(u"--list-passages"_s,
-                          Failure(u"--list-passages cannot go with the label options"_s));
+                          Failure(u"--list-passages cannot go with --export-labels, --import-labels or --force"_s));
         if (!a.Disc.isEmpty())
             return Refuse(a.Disc, Failure(u"--list-passages lists every disc and takes no DISC"_s));
         a.Ask = Arguments::Request::ListPassages;
-        a.Json = parser.isSet(json);
+        a.Json = set(u"json");
         return a;
     }
-    if (parser.isSet(force) && !exporting)
-        return Refuse(u"--force"_s, Failure(u"--force goes with --export-labels only"_s));
+    if (forced && !exporting)
+        return Refuse(u"--force"_s, Failure(u"--force goes only with --export-labels"_s));
     if (exporting || importing) {
-        const QString option = exporting ? u"--export-labels"_s : u"--import-labels"_s;
+        const CommandLineOption& labels = *OptionNamed(exporting ? u"export-labels"_s : u"import-labels"_s);
+        const QString option = Dashed(labels);
+        const QStringList files = parser.values(QString::fromUtf16(labels.Long));
         a.Ask = exporting ? Arguments::Request::ExportLabels : Arguments::Request::ImportLabels;
-        a.LabelsFile = parser.value(exporting ? exportLabels : importLabels);
-        a.Force = parser.isSet(force);
-        if (parser.values(exporting ? exportLabels : importLabels).size() > 1)
+        a.LabelsFile = files.value(files.size() - 1);
+        a.Force = forced;
+        if (files.size() > 1)
             return Refuse(option, Failure(option + u" takes one FILE"_s));
-        if (a.LabelsFile.isEmpty())
-            return Refuse(option, Failure(option + u" needs a FILE"_s));
-        if (a.Disc.isEmpty())
-            return Refuse(option, Failure(option + u" needs a DISC"_s));
+        if (a.LabelsFile.isEmpty() || a.Disc.isEmpty())
+            return Refuse(option, Needs(labels));
     }
     return a;
 }
@@ -210,14 +277,14 @@ Arguments ParseArgumentsEarly(const QStringList& arguments)
 std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
 {
     switch (arguments.Ask) {
-    case Arguments::Request::Help: return ArgumentsAnswer{0, Usage + u'\n' + KeyListText(), {}};
+    case Arguments::Request::Help: return ArgumentsAnswer{0, UsageHead + OptionLines() + UsageTail, {}};
     case Arguments::Request::Version:
         return ArgumentsAnswer{0, u"tonewell "_s + QLatin1StringView(TONEWELL_VERSION) + u'\n', {}};
     case Arguments::Request::Refused:
-        if (arguments.Why)
-            return ArgumentsAnswer{2, {}, u"tonewell: %1\nTry 'tonewell --help'.\n"_s.arg(arguments.Why->Why())};
-        return ArgumentsAnswer{
-            2, {}, u"tonewell: unexpected argument '%1'\nTry 'tonewell --help'.\n"_s.arg(arguments.Refused)};
+    {
+        const QString why = arguments.Why ? arguments.Why->Why() : u"unexpected argument '%1'"_s.arg(arguments.Refused);
+        return ArgumentsAnswer{2, {}, CommandLineMessage(why) + u"Try 'tonewell --help'\n"_s};
+    }
     case Arguments::Request::Run:
     case Arguments::Request::ExportLabels:
     case Arguments::Request::ImportLabels:
@@ -225,6 +292,15 @@ std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments)
     case Arguments::Request::ListPassages: break;
     }
     return std::nullopt;
+}
+
+QString CommandLineMessage(const QString& why)
+{
+    // A reason may come as a sentence; an ellipsis is not a full stop.
+    QString line = why;
+    if (line.endsWith(u'.') && !line.endsWith(u".."_s))
+        line.chop(1);
+    return u"tonewell: "_s + line + u'\n';
 }
 
 QString DiscFromArgument(const QString& argument)

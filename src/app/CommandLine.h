@@ -11,8 +11,23 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace tw {
+
+// One option of ours, as the parser takes it and as --help and the manual page show it. The
+// parser, the check for words not ours and the option lines of --help are all made from the
+// one table, so an option cannot be taken and left out of the help, or the other way round.
+struct CommandLineOption {
+    const char16_t* Long;  // "export-labels"; typed with one dash or two
+    const char16_t* Short; // "h", or empty
+    const char16_t* Value; // the value the option itself takes ("FILE"), or empty for none
+    const char16_t* Shown; // the words after the names in --help: "FILE DISC", or empty
+    const char16_t* Does;  // what it does, for --help; a '\n' starts a continuation line
+};
+std::span<const CommandLineOption> CommandLineOptions();
+// "-h, --help" or "--export-labels FILE DISC": the option as --help and the manual page name it.
+QString OptionSynopsis(const CommandLineOption& option);
 
 struct Arguments {
     enum class Request {
@@ -57,6 +72,10 @@ struct ArgumentsAnswer {
     QString Err; // for standard error
 };
 std::optional<ArgumentsAnswer> AnswerArguments(const Arguments& arguments);
+
+// A refusal or failure as every command-line message says it: "tonewell: " and one line with
+// no closing full stop ("tonewell: --force goes only with --export-labels").
+QString CommandLineMessage(const QString& why);
 
 // The drive or file a DISC names: "cdda://sr0", "cdda:sr0" and "cdda:///dev/sr0" the drive
 // /dev/sr0, "file:///path" the local file; anything else is a path, taken as it is. A file: or

@@ -29,7 +29,7 @@ QString Counted(qsizetype n, const QString& one, const QString& many)
 
 CommandOutcome Failed(const Failure& failure)
 {
-    return {1, {}, u"tonewell: "_s + failure.Why() + u'\n'};
+    return {1, {}, CommandLineMessage(failure.Why())};
 }
 
 // Opens the device and waits for its disc; the table, or why there is none.

@@ -1,5 +1,7 @@
 #include "app/PassageCommands.h"
 
+#include "app/CommandLine.h"
+
 #include "editlist/AllPassages.h"
 #include "settings/DiscPlaces.h"
 #include "settings/ProfileFormat.h"
@@ -12,7 +14,7 @@ namespace tw {
 CommandOutcome ListPassages(SettingsFile& settings, const QString& placesFile, bool json)
 {
     if (const Result<> readable = settings.Readable(); !readable)
-        return {1, {}, u"tonewell: %1\n"_s.arg(readable.Why())};
+        return {1, {}, CommandLineMessage(readable.Why())};
     const std::vector<Passage> passages = ReadAllPassages(settings.Document(), ReadDiscPlaces(placesFile));
     return {0, json ? QString::fromUtf8(PassagesJson(passages)) : PassagesText(passages), {}};
 }

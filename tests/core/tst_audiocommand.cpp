@@ -40,11 +40,11 @@ void TestAudioCommand::wordsAreRead_data()
     QTest::addColumn<QString>("err"); // part of the message of a refusal
     QTest::newRow("all four") << u"--export-audio out.flac a.cue \"[02] 01:23.4\" \"[02] 01:31.0\""_s << true << u""_s;
     QTest::newRow("one dash") << u"-export-audio out.wav a.cue \"[01] 0:1\" \"[01] 0:2\""_s << true << u""_s;
-    QTest::newRow("no TO") << u"--export-audio out.wav a.cue \"[01] 00:01.0\""_s << false << u"needs a DISC, a FROM and a TO"_s;
+    QTest::newRow("no TO") << u"--export-audio out.wav a.cue \"[01] 00:01.0\""_s << false << u"needs OUT, DISC, FROM and TO"_s;
     QTest::newRow("no OUT") << u"--export-audio"_s << false << u"--export-audio"_s;
     QTest::newRow("a fifth word") << u"--export-audio out.wav a.cue 1 2 extra"_s << false << u"'extra'"_s;
-    QTest::newRow("with --force") << u"--export-audio out.wav a.cue 1 2 --force"_s << false << u"no other command"_s;
-    QTest::newRow("with labels") << u"--export-audio out.wav --export-labels l.txt a.cue 1 2"_s << false << u"no other command"_s;
+    QTest::newRow("with --force") << u"--export-audio out.wav a.cue 1 2 --force"_s << false << u"cannot go with another command or --force"_s;
+    QTest::newRow("with labels") << u"--export-audio out.wav --export-labels l.txt a.cue 1 2"_s << false << u"cannot go with another command or --force"_s;
 }
 
 void TestAudioCommand::wordsAreRead()

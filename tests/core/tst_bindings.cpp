@@ -1,7 +1,9 @@
 // The one table of key bindings: a key runs the operation its row names, with the modifiers and
-// the focus its row takes; the help document's key table and --help list every row and no other.
+// the focus its row takes; the help document's key table and the manual page list every row and
+// no other.
 
 #include "support/PlayerFixture.h"
+#include "ManualPage.h"
 
 #include "app/CommandLine.h"
 #include "input/KeyCodes.h"
@@ -15,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tw;
+using tw::testing::ManualItem;
+using tw::testing::ManualItems;
 
 namespace {
 // The <kbd> names of the help document's table of all keys.
@@ -43,7 +47,7 @@ private Q_SLOTS:
     void keysNameTheirOperation();
     void pauseKeyPausesAndPlaysOnEvenInTheCaptionBox();
     void theHelpDocumentListsEveryKeyOfTheTable();
-    void helpOnTheCommandLineListsEveryKeyAfterItsText();
+    void theManualPageListsEveryKeyOfTheTable();
 };
 
 void TestBindings::keysNameTheirOperation_data()
@@ -108,21 +112,26 @@ void TestBindings::theHelpDocumentListsEveryKeyOfTheTable()
         QVERIFY2(inTable.contains(name), qPrintable(u"the help lists a key the table lacks: "_s + name));
 }
 
-void TestBindings::helpOnTheCommandLineListsEveryKeyAfterItsText()
+void TestBindings::theManualPageListsEveryKeyOfTheTable()
 {
-    const ArgumentsAnswer answer = AnswerArguments(ParseArguments({u"tonewell"_s, u"--help"_s})).value();
-    const qsizetype keys = answer.Out.indexOf(u"Keys in the window"_s);
-    QVERIFY(keys > answer.Out.indexOf(u"tonewell.ini already beside the program.\n"_s));
-    // Each name stands whole after the heading, between a space and a comma or the line's end.
-    const QStringList lines = answer.Out.mid(keys).split(u'\n').mid(1);
-    const QString listed = u' ' + lines.join(u"\n "_s);
-    for (const KeyBinding& b : KeyBindings()) {
-        const QString name = QString::fromUtf16(b.Name);
-        const bool whole = listed.contains(u' ' + name + u',') || listed.contains(u' ' + name + u'\n');
-        QVERIFY2(whole, qPrintable(name));
+    // Its KEYS section lists the table's keys before its first subsection, those of the focused
+    // controls (Space, Tab ...) after it; --help points there.
+    QStringList listed;
+    for (const ManualItem& item : ManualItems(u"KEYS"_s)) {
+        if (item.Subsection.isEmpty())
+            listed << item.Tag.split(u", "_s);
     }
-    for (const QString& line : lines)
-        QVERIFY2(line.size() <= 79, qPrintable(line));
+    QVERIFY2(!listed.isEmpty(), "the manual page lists no keys");
+    QStringList inTable;
+    for (const KeyBinding& b : KeyBindings())
+        inTable << QString::fromUtf16(b.Name);
+    for (const QString& name : inTable)
+        QVERIFY2(listed.contains(name), qPrintable(u"the manual page does not list the key "_s + name));
+    for (const QString& name : listed)
+        QVERIFY2(inTable.contains(name), qPrintable(u"the manual page lists a key the table lacks: "_s + name));
+    const ArgumentsAnswer answer = AnswerArguments(ParseArguments({u"tonewell"_s, u"--help"_s})).value();
+    QVERIFY2(answer.Out.contains(u"keys of the window"_s, Qt::CaseInsensitive) && answer.Out.contains(u"man tonewell"_s),
+             qPrintable(answer.Out));
 }
 
 QTEST_GUILESS_MAIN(TestBindings)

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,9 @@ private Q_SLOTS:
     void earlyReadingPutsOffWhatTheWindowSystemMayTake_data();
     void earlyReadingPutsOffWhatTheWindowSystemMayTake();
     void answers();
+    void helpListsEveryOptionInOneColumn();
+    void refusalsNameTheOptionAndWhatIsWrong_data();
+    void refusalsNameTheOptionAndWhatIsWrong();
     void labelCommands_data();
     void labelCommands();
     void discFromArgument_data();
@@ -112,7 +117,9 @@ void TestCommandLine::answers()
     QVERIFY(helpAnswer);
     QCOMPARE(helpAnswer->Status, 0);
     QVERIFY(helpAnswer->Out.startsWith(u"Usage: tonewell [OPTION]... [DISC]\n"_s));
-    QVERIFY(helpAnswer->Out.contains(u"  -h, --help     display this help and exit\n"_s));
+    QVERIFY(helpAnswer->Out.contains(u"display this help and exit\n"_s));
+    QVERIFY(helpAnswer->Out.contains(u"Qt's own options (-platform, -style"_s));
+    QVERIFY(helpAnswer->Out.contains(u"man tonewell"_s));
     QVERIFY(helpAnswer->Out.endsWith(u'\n'));
     QCOMPARE(helpAnswer->Err, QString());
 
@@ -128,9 +135,68 @@ void TestCommandLine::answers()
     QVERIFY(refused);
     QCOMPARE(refused->Status, 2);
     QCOMPARE(refused->Out, QString());
-    QCOMPARE(refused->Err, u"tonewell: unexpected argument '--bogus'\nTry 'tonewell --help'.\n"_s);
+    QCOMPARE(refused->Err, u"tonewell: unexpected argument '--bogus'\nTry 'tonewell --help'\n"_s);
 
     QVERIFY(!AnswerArguments(ParseArguments(Line(u"album.cue"_s))));
+}
+
+void TestCommandLine::helpListsEveryOptionInOneColumn()
+{
+    const QString help = AnswerArguments(ParseArguments(Line(u"--help"_s)))->Out;
+    const QStringList lines = help.split(u'\n');
+    qsizetype column = -1;
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        const QString synopsis = OptionSynopsis(option);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.startsWith(u"  "_s + synopsis + u"  "_s);
+        });
+        QVERIFY2(line != lines.end(), qPrintable(u"--help does not list "_s + synopsis));
+        // The description is the first word after the run of spaces.
+        static const QRegularExpression gap(u"\\S\\s{2,}(\\S)"_s);
+        const qsizetype at = gap.match(*line, 2).capturedStart(1);
+        QVERIFY2(column < 0 || at == column, qPrintable(*line));
+        column = at;
+        // Every option the help names is one the command line takes.
+        const Arguments a = ParseArgumentsEarly(Line(u"--"_s + QString::fromUtf16(option.Long)));
+        QVERIFY2(a.Ask != Request::Refused || a.Refused != u"--"_s + QString::fromUtf16(option.Long) || a.Why,
+                 qPrintable(synopsis));
+    }
+    QVERIFY(column > 0);
+    for (const QString& line : lines) {
+        QVERIFY2(line.size() <= 79, qPrintable(line));
+        // A continuation line stands in the column too.
+        if (line.startsWith(u"   "_s))
+            QCOMPARE(line.indexOf(QRegularExpression(u"\\S"_s)), column);
+    }
+}
+
+void TestCommandLine::refusalsNameTheOptionAndWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("says"); // the first line of standard error, whole
+
+    QTest::newRow("labels, nothing after") << u"--export-labels"_s << u"tonewell: --export-labels needs FILE and DISC"_s;
+    QTest::newRow("labels, no DISC") << u"--import-labels in.txt"_s << u"tonewell: --import-labels needs FILE and DISC"_s;
+    QTest::newRow("labels, empty FILE") << u"--export-labels= a.cue"_s << u"tonewell: --export-labels needs FILE and DISC"_s;
+    QTest::newRow("labels, two FILEs") << u"--export-labels a --export-labels b c.cue"_s
+                                       << u"tonewell: --export-labels takes one FILE"_s;
+    QTest::newRow("audio, nothing after") << u"a.cue --export-audio"_s
+                                          << u"tonewell: --export-audio needs OUT, DISC, FROM and TO"_s;
+    QTest::newRow("a value for --force") << u"--force=yes --export-labels a b.cue"_s
+                                         << u"tonewell: --force takes no value"_s;
+    QTest::newRow("a value for -json") << u"--list-passages -json=1"_s << u"tonewell: --json takes no value"_s;
+    QTest::newRow("json alone") << u"--json"_s << u"tonewell: --json goes only with --list-passages"_s;
+    QTest::newRow("a second disc") << u"a.cue b.cue"_s << u"tonewell: unexpected argument 'b.cue'"_s;
+}
+
+void TestCommandLine::refusalsNameTheOptionAndWhatIsWrong()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, says);
+    const auto answer = AnswerArguments(ParseArgumentsEarly(Line(line)));
+    QVERIFY(answer);
+    QCOMPARE(answer->Status, 2);
+    QCOMPARE(answer->Err, says + u"\nTry 'tonewell --help'\n"_s);
 }
 
 void TestCommandLine::labelCommands_data()
@@ -153,15 +219,15 @@ void TestCommandLine::labelCommands_data()
     QTest::newRow("help wins") << u"--import-labels in.txt --help"_s << Request::Help << u""_s << u""_s << false
                                << u""_s;
     QTest::newRow("no DISC") << u"--export-labels out.txt"_s << Request::Refused << u""_s << u""_s << false
-                             << u"needs a DISC"_s;
+                             << u"needs FILE and DISC"_s;
     QTest::newRow("no FILE") << u"a.cue --import-labels"_s << Request::Refused << u""_s << u""_s << false
                              << u"import-labels"_s;
     QTest::newRow("both") << u"--export-labels a --import-labels b c.cue"_s << Request::Refused << u""_s << u""_s
-                          << false << u"cannot go together"_s;
+                          << false << u"--import-labels cannot go with --export-labels"_s;
     QTest::newRow("force alone") << u"--force a.cue"_s << Request::Refused << u""_s << u""_s << false
-                                 << u"--export-labels only"_s;
+                                 << u"--force goes only with --export-labels"_s;
     QTest::newRow("force with import") << u"--force --import-labels in.txt a.cue"_s << Request::Refused << u""_s
-                                       << u""_s << false << u"--export-labels only"_s;
+                                       << u""_s << false << u"--force goes only with --export-labels"_s;
     QTest::newRow("two discs") << u"--export-labels out.txt a.cue b.cue"_s << Request::Refused << u""_s << u""_s
                                << false << u"unexpected argument 'b.cue'"_s;
 }

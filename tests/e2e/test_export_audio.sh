@@ -56,7 +56,7 @@ refused "tonewell: gone.cue: no such file or drive" out.wav gone.cue "[01] 00:01
 refused "tonewell: [03] 00:01.0: the disc has no track 3, only tracks 1 to 2" out.wav disc.cue "[03] 00:01.0" "[03] 00:02.0"
 refused "tonewell: [02] 00:08.0 is past the end of the disc, which ends at [02] 00:07.0" \
   out.wav disc.cue "[02] 00:01.0" "[02] 00:08.0"
-refused "tonewell: The end, [01] 00:01.0, is not after the start, [01] 00:02.0" out.wav disc.cue "[01] 00:02.0" "[01] 00:01.0"
+refused "tonewell: the end, [01] 00:01.0, is not after the start, [01] 00:02.0" out.wav disc.cue "[01] 00:02.0" "[01] 00:01.0"
 [[ ! -e out.wav && ! -e out.mp3 && -d folder.wav && -L dangling.flac ]] || fail "a refusal left a file: $(ls -A)"
 [[ $(ls -A | grep -vc -E '^(disc\.(wav|cue)|part\.(wav|flac)(\.raw)?|folder\.wav|dangling\.flac|config)$') == 0 ]] \
   || fail "something was left behind: $(ls -A)"

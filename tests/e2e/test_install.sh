@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a fresh prefix puts the program, its help
-# document, a valid desktop entry, the icons and a valid AppStream file in their places; the
+# document, its manual page, a valid desktop entry, the icons and a valid AppStream file (with
+# screenshots, the project's addresses and this version's release) in their places; the
 # installed program finds its help document and keeps its settings under $XDG_CONFIG_HOME,
 # writing nothing beside itself.
 TONEWELL=$1
@@ -20,7 +21,44 @@ for f in bin/tonewell share/tonewell/tonewell.html share/applications/$id.deskto
 done
 [[ -x "$prefix/bin/tonewell" ]] || e2e_fail "bin/tonewell is not executable"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || e2e_fail "desktop entry does not validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || e2e_fail "metainfo does not validate"
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || e2e_fail "metainfo does not validate"
+# Pedantic too: the one remark allowed is on the capitals of the id, which the desktop entry, the
+# icons and the bus name all carry.
+pedantic=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' \
+  | grep -v ': cid-contains-uppercase-letter ' || true)
+[[ -z "$pedantic" ]] || e2e_fail "metainfo, pedantic: $pedantic"
+version=$("$prefix/bin/tonewell" --version | cut -d' ' -f2)
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" || e2e_fail "metainfo has no release $version"
+grep -q '<url type="homepage">https://' "$metainfo" && grep -q '<url type="bugtracker">https://' "$metainfo" \
+  || e2e_fail "metainfo names no home page or bug tracker"
+# A screenshot for each picture of the README, each with a caption.
+src=$(dirname "$0")/../..
+shots=$(grep -c '<screenshot[ >]' "$metainfo")
+(( shots == $(grep -c '<caption>[^<]' "$metainfo") )) || e2e_fail "a screenshot has no caption"
+for png in $(grep -o 'docs/screenshots/[a-z-]*\.png' "$src/README.md" | sort -u); do
+  grep -q "<image>https://[^<]*/$png</image>" "$metainfo" || e2e_fail "metainfo shows no $png"
+done
+for png in $(grep -o 'docs/screenshots/[a-z-]*\.png' "$metainfo"); do
+  [[ -f "$src/$png" ]] || e2e_fail "metainfo shows $png, which the tree does not have"
+done
+
+# The manual page: compressed, rendered by man with every option --help lists, and the sections
+# a manual page has.
+man_page=$prefix/share/man/man1/tonewell.1.gz
+[[ -f "$man_page" ]] || e2e_fail "no manual page"
+gzip -t "$man_page" || e2e_fail "the manual page is no gzip file"
+rendered=$(MANWIDTH=100 man -l "$man_page" 2>"$E2E_TMP/man.err" | col -b)
+[[ ! -s "$E2E_TMP/man.err" ]] || e2e_fail "man: $(cat "$E2E_TMP/man.err")"
+options=$("$prefix/bin/tonewell" --help | grep -oE '^  -[^ ]*( --[a-z-]+)?' | grep -oE -- '--?[a-z][a-z-]*')
+[[ $(wc -l <<<"$options") -ge 8 ]] || e2e_fail "--help lists too few options: $options"
+for option in $options; do
+  grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$rendered" || e2e_fail "the manual page does not render $option"
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+  grep -qx "$section" <<<"$rendered" || e2e_fail "the manual page has no $section"
+done
+grep -q -- '-platform' <<<"$rendered" || e2e_fail "the manual page does not say Qt's options are taken"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || e2e_fail "desktop entry names another icon"
 for size in 16 22 24 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
