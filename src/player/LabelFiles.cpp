@@ -5,6 +5,7 @@
 #include "files/FileKind.h"
 #include "files/ReadFile.h"
 #include "files/ReplaceFile.h"
+#include "player/ExportName.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
 #include "settings/SettingsFile.h"
@@ -97,7 +98,7 @@ void ExportEditList(Player& p)
 {
     if (p.S.Toc.TrackCount == 0)
         return;
-    const QString path = p.Window.AskFileToSave(u"Export Edit List"_s, p.S.DiscId + u".txt"_s);
+    const QString path = p.Window.AskFileToSave(u"Export Edit List"_s, SuggestedExportPath(p, u".txt"_s, false));
     if (path.isEmpty())
         return;
     Result<> exported = SettingsProblem(p);

@@ -45,7 +45,8 @@ inline constexpr qint64 MaxLabelFileSize = 16 * 1024 * 1024;
 Result<QByteArray> ReadLabelFile(const QString& path);
 
 // The popup menu's "Export Edit List…": asks for a file (the desktop's dialog asks before an
-// existing file is replaced) and writes the list there; a failure is reported. No disc, no file.
+// existing file is replaced; it starts at the disc's title beside the disc, player/ExportName.h)
+// and writes the list there; a failure is reported. No disc, no file.
 // Refused while the settings file cannot be read: the list in the window is then not the disc's.
 void ExportEditList(Player& p);
 // The popup menu's "Import Edit List…": asks for a label file, reads it and makes its entries on

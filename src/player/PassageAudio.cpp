@@ -5,6 +5,7 @@
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "files/FileKind.h"
+#include "player/ExportName.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
 #include "timeline/MarkTimesText.h"
@@ -84,7 +85,7 @@ void ExportPassageAudio(Player& p)
     if (p.S.Toc.TrackCount == 0 || PassageExportRunning(p))
         return;
     const PassageTimes passage = PassageToExport(p);
-    const QString path = p.Window.AskFileToSave(Title, p.S.DiscId + u".flac"_s);
+    const QString path = p.Window.AskFileToSave(Title, SuggestedExportPath(p, u".flac"_s, true));
     if (path.isEmpty())
         return;
     // The disc may have gone while the dialog was up.

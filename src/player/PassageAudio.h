@@ -17,8 +17,9 @@ struct PassageTimes {
 };
 PassageTimes PassageToExport(const Player& p);
 
-// Asks for a file (its ending says WAV or FLAC), and, when the player plays at another speed or
-// pitch, whether the file is to sound as it plays now; then starts the writer. A name with
+// Asks for a file (its ending says WAV or FLAC; the dialog starts at a new name beside the
+// disc, player/ExportName.h), and, when the player plays at another speed or pitch, whether the
+// file is to sound as it plays now; then starts the writer. A name with
 // another ending, or one that is not a regular file, is refused with a message and nothing is
 // written. One export runs at a time; no disc, nothing.
 void ExportPassageAudio(Player& p);

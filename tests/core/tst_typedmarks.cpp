@@ -12,8 +12,12 @@
 #include "app/Controller.h"
 #include "device/CdDevice.h"
 #include "input/KeyCodes.h"
+#include "editlist/Entry.h"
+#include "player/Editing.h"
 #include "player/Keys.h"
+#include "player/Looping.h"
 #include "player/Marks.h"
+#include "player/Transport.h"
 #include "player/TypedMarks.h"
 #include "timeline/MarkTimesText.h"
 #include "timeline/TimeText.h"
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void noDiscRefusesAndOpensNothing();
     void theEditOpensOnlyInTheExpandedWindow();
     void keysTypeIntoTheOpenEdit();
+    void typedTimesLoopAnEntryStoredWithoutLoop();
 };
 
 void TypedMarksTest::goodTextSetsBothMarks_data()
@@ -288,6 +293,55 @@ void TypedMarksTest::keysTypeIntoTheOpenEdit()
     MarkTimesEditLeft(p);
     KeyDown(p, Vk::Digit0 + 2, 0);
     QVERIFY2(f.device.Log.contains(u"To 185000"_s), qPrintable(f.device.Log.join(u' ')));
+}
+
+// What the help tells a user whose entry was stored without L: play it, press LOOP, type the
+// entry's times, and store it again with its caption. The loop then goes round the entry's own
+// times, and the entry is replaced by a looped one, not joined by a second.
+void TypedMarksTest::typedTimesLoopAnEntryStoredWithoutLoop()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    Player& p = *f.player;
+    p.S.Expanded = true;
+    const QString once = MakeEntry(u"[02] 01:23.4"_s, u"[02] 01:31.0"_s, false, u"bridge"_s);
+    p.EDL.Add(once);
+    p.EDL.Select(0);
+    PlaySelectedEntry(p);
+    QVERIFY(!p.S.Looping);
+    f.Pass(10); // two seconds into the entry
+
+    StartLooping(p); // LOOP: the end mark goes to where play is
+    QVERIFY(p.S.Looping);
+    QCOMPARE(p.S.StartMark, 268400);
+    QVERIFY(p.S.EndMark < 276000);
+
+    OpenMarkTimesEdit(p);
+    EnterTypedMarks(p, EntryStartText(once).toString() + u" - "_s + EntryEndText(once).toString());
+    QVERIFY(f.window.errors.isEmpty());
+    QVERIFY(p.S.Looping);
+    QCOMPARE(p.S.StartMark, 268400);
+    QCOMPARE(p.S.EndMark, 276000);
+
+    // Play runs on to the typed end and goes round to the start, not past it.
+    f.device.Log.clear();
+    f.Pass(45);
+    QVERIFY2(f.device.Log.contains(u"To 268400"_s), qPrintable(f.device.Log.join(u", "_s)));
+    QVERIFY(p.S.Looping);
+    QVERIFY(p.CD.Position() >= 268400 && p.CD.Position() <= 276000 + 200);
+
+    f.window.captionBox = u"bridge"_s;
+    StoreEntry(p);
+    QCOMPARE(p.EDL.Count(), 1);
+    QVERIFY(EntryIsLooped(p.EDL.Text(0)));
+    QCOMPARE(EntryStartText(p.EDL.Text(0)), EntryStartText(once));
+    QCOMPARE(EntryEndText(p.EDL.Text(0)), EntryEndText(once));
+
+    // Played from the list now, it loops by itself.
+    PausePlayback(p);
+    PlaySelectedEntry(p);
+    QVERIFY(p.S.Looping);
+    QCOMPARE(p.S.EndMark, 276000);
 }
 
 QTEST_GUILESS_MAIN(TypedMarksTest)

@@ -29,6 +29,8 @@ public:
     void InsertDisc(const SimulatedDisc& disc); // closes the door with this disc inside
     // What the disc in the drive says of itself; kept until set again.
     void SetDiscMetadata(const DiscMetadata& metadata) { m_metadata = metadata; }
+    // The drive or image file the disc in the drive is said to come from; kept until set again.
+    void SetDiscPath(const QString& path) { m_discPath = path; }
     void OpenDoor();                            // as if the user pressed the drive's button
     void CloseDoor();
     bool DoorOpen() const { return m_doorOpen; }
@@ -70,6 +72,7 @@ public:
     // A name AddDiscFile gave opens; any other is refused with "<name>: no such file or drive".
     Result<> ChangeDisc(const QString& source, const std::function<void()>& leaving = {}) override;
     DiscMetadata Metadata() const override { return HasDisc() ? m_metadata : DiscMetadata{}; }
+    QString DiscPath() const override { return HasDisc() ? m_discPath : QString(); }
     // Any speed and pitch in range and any volume in 0 .. 1; Advance then moves a playing disc
     // on by ms * speed / 100 of disc time, whatever the pitch.
     bool SetSpeed(int percent) override;
@@ -96,6 +99,7 @@ private:
 
     std::optional<SimulatedDisc> m_disc;
     DiscMetadata m_metadata;
+    QString m_discPath;
     bool m_open = false;
     bool m_doorOpen = false;
     DeviceMode m_mode = ModeNotOpen;
