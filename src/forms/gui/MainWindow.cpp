@@ -25,6 +25,7 @@
 #include "forms/gui/PassageListWindow.h"
 #include "forms/gui/SpeedTrainerDialog.h"
 #include "forms/gui/StripWheel.h"
+#include "forms/gui/WindowAccess.h"
 #include "forms/gui/WindowGeometry.h"
 #include "forms/gui/WindowSurface.h"
 #include "forms/gui/YesNoBox.h"
@@ -58,7 +59,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_geometry = new WindowGeometry(this);
     connect(m_geometry, &WindowGeometry::NormalPutBack, this, [this] { Q_EMIT Raised(Resize{}); });
 
+    InstallWindowAccessibility();
     m_ui = BuildWindowControls(this);
+    NameControlsForAssistiveTools(m_ui);
     m_menuTree = new MenuTree(this, SpeedSteps());
     m_binding = new EditListBinding(m_ui.list);
     m_keys = new KeyboardNavigation(this, m_ui);
