@@ -24,8 +24,10 @@ public:
         switch (t) {
         case QAccessible::Name: return u"Ruler"_s;
         case QAccessible::Value: return heard ? heard->PositionText : QString();
+        // Not every bridge passes the value's text on, so the description starts with it.
         case QAccessible::Description:
-            return heard ? u"Start mark %1, end mark %2"_s.arg(heard->StartMarkText, heard->EndMarkText)
+            return heard ? u"%1; start mark %2, end mark %3"_s.arg(heard->PositionText, heard->StartMarkText,
+                                                                   heard->EndMarkText)
                          : QString();
         default: return QAccessibleWidget::text(t);
         }

@@ -123,17 +123,17 @@ void RulerWidget::AnnounceHeard(const std::optional<RulerOverlay>& before)
     if (!QAccessible::isActive())
         return;
     // The value is announced as the caption changes, once a second while playing, not on each
-    // status pass; the marks when either moves.
+    // status pass; the description (the position and the marks) when any of them changes.
     const QString position = m_heard ? m_heard->PositionText : QString();
     if (!before || before->PositionText != position) {
         QAccessibleValueChangeEvent changed(this, m_heard ? m_heard->Position / 1000.0 : 0.0);
         QAccessible::updateAccessibility(&changed);
     }
-    const bool marksMoved = !before || !m_heard || before->StartMarkText != m_heard->StartMarkText
-        || before->EndMarkText != m_heard->EndMarkText;
-    if (marksMoved) {
-        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&described);
+    const bool described = !before || !m_heard || before->PositionText != position
+        || before->StartMarkText != m_heard->StartMarkText || before->EndMarkText != m_heard->EndMarkText;
+    if (described) {
+        QAccessibleEvent changedText(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changedText);
     }
 }
 
