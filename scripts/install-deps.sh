@@ -21,7 +21,7 @@ test_pkgs=(
   xvfb openbox xdotool x11-utils xclip imagemagick libx11-dev
   pulseaudio pulseaudio-utils sox
   libcdio-utils cdrdao flac bc python3
-  dbus-daemon dbus-bin libglib2.0-bin desktop-file-utils appstream playerctl
+  dbus-daemon dbus-bin libglib2.0-bin desktop-file-utils appstream playerctl python3-pyatspi
 )
 
 # Only for `make fuzz`: clang with libFuzzer and its sanitizer runtimes.

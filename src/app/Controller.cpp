@@ -187,7 +187,7 @@ void Controller::Handle(const UserEvent& event)
                        Act("a release on the window",
                            [=, this] { WindowMouseUp(m_p, e.Button, e.Shift, e.XTwips, e.YTwips); });
                    },
-                   [this](const KeyPress& e) { Act("a key", [=, this] { KeyDown(m_p, e.Code, e.Shift); }); },
+                   [this](const KeyPress& e) { Act("a key", [=, this] { KeyDown(m_p, e.Code, e.Shift, e.Focus); }); },
                    [this](const Chosen& e) { Run(e.What); },
                    [this](const WheelTurn& e) { Run(Operation{Op::VolumeSteps, e.Notches}); },
                    [this](const CaptionBoxFocus& e) {

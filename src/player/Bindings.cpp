@@ -36,6 +36,13 @@ constexpr KeyBinding KeyTable[] = {
     {Key(Vk::Period),                    Mods::Alt,      Where::InsteadOfFocus, Op::NudgeEnd,   +1, u"Alt+.",                 u"end mark a tenth later, and play up to it"},
     {Key(Vk::Left),                      Mods::AltShift, Where::InsteadOfFocus, Op::NudgeEnd,   -1, u"Alt+Shift+Left",        u"end mark a tenth earlier, and play up to it"},
     {Key(Vk::Right),                     Mods::AltShift, Where::InsteadOfFocus, Op::NudgeEnd,   +1, u"Alt+Shift+Right",       u"end mark a tenth later, and play up to it"},
+    {Key(Vk::Left),                      Mods::None, Where::OnRuler,    Op::SeekBy,      -5000, u"Left (ruler)",              u"play from 5 s earlier"},
+    {Key(Vk::Right),                     Mods::None, Where::OnRuler,    Op::SeekBy,      +5000, u"Right (ruler)",             u"play from 5 s later"},
+    {Key(Vk::Home),                      Mods::None, Where::OnRuler,    Op::SeekToDiscStart, 0, u"Home (ruler)",              u"play from the disc's start"},
+    {Key(Vk::End),                       Mods::None, Where::OnRuler,    Op::SeekToLastTrack, 0, u"End (ruler)",               u"play from the last track's start"},
+    {Key(Vk::Space),                     Mods::Shift, Where::OnJumpCell, Op::JumpBack,      2, u"Shift+Space (JUMP)",        u"JUMP back 6 s, as the right button does"},
+    {Key(Vk::Space),                     Mods::Ctrl, Where::OnJumpCell, Op::JumpBack,       4, u"Ctrl+Space (JUMP)",         u"JUMP back 12 s, as the middle button does"},
+    {Key(Vk::Menu),                      Mods::Any,  Where::OutsideCaptionBox, Op::PopupAtFocus, 0, u"Menu",                 u"open the popup menu by the focused control"},
 };
 // clang-format on
 
@@ -126,6 +133,11 @@ constexpr OperationRow OperationTable[] = {
     {Op::LoopPasses, false, "choosing the loop's repeats"},
     {Op::LoopWait, false, "choosing the wait before a repeat"},
     {Op::SpeedTrainer, true, "the speed trainer"},
+    {Op::SeekBy, true, "playing from a time nearby"},
+    {Op::SeekToDiscStart, true, "playing from the disc's start"},
+    {Op::SeekToLastTrack, true, "playing from the last track"},
+    {Op::JumpBack, true, "jumping back"},
+    {Op::PopupAtFocus, true, "opening the popup menu"},
 };
 
 const OperationRow& RowOf(Op op)
@@ -146,6 +158,7 @@ bool TakesModifiers(Mods mods, int shift)
     case Mods::NoShift: return (shift & 1) == 0;
     case Mods::Alt: return shift == 4;
     case Mods::AltShift: return shift == 5;
+    case Mods::Ctrl: return shift == 2;
     }
     return false;
 }
@@ -158,29 +171,43 @@ std::span<const KeyBinding> KeyBindings()
 }
 
 namespace {
-// The first row that takes keyCode with the shift bits; nullptr when none does.
-const KeyBinding* RowOfKey(int keyCode, int shift)
+// Whether a row acts with the focus where it is: a row bound to a control only on it.
+bool ActsAt(Where acts, FocusedControl focus)
+{
+    switch (acts) {
+    case Where::OnRuler: return focus == FocusedControl::Ruler;
+    case Where::OnJumpCell: return focus == FocusedControl::JumpCell;
+    default: return true;
+    }
+}
+
+// The first row that takes keyCode with the shift bits with the focus where it is; nullptr when
+// none does.
+const KeyBinding* RowOfKey(int keyCode, int shift, FocusedControl focus)
 {
     for (const KeyBinding& b : KeyTable) {
-        if (keyCode >= b.Codes.First && keyCode <= b.Codes.Last && TakesModifiers(b.Modifiers, shift))
+        if (keyCode >= b.Codes.First && keyCode <= b.Codes.Last && TakesModifiers(b.Modifiers, shift)
+            && ActsAt(b.Acts, focus))
             return &b;
     }
     return nullptr;
 }
 } // namespace
 
-std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused)
+std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused, FocusedControl focus)
 {
-    const KeyBinding* b = RowOfKey(keyCode, shift);
+    const KeyBinding* b = RowOfKey(keyCode, shift, focus);
     if (!b || (captionFocused && b->Acts == Where::OutsideCaptionBox))
         return std::nullopt; // bound to nothing, or the caption box types it
     return Operation{b->Operation, b->FirstNumber + (keyCode - b->Codes.First)};
 }
 
-bool KeyTakenFromFocus(int keyCode, int shift)
+bool KeyTakenFromFocus(int keyCode, int shift, FocusedControl focus)
 {
-    const KeyBinding* b = RowOfKey(keyCode, shift);
-    return b && b->Acts == Where::InsteadOfFocus;
+    // A key bound to the focused control acts in its place: Shift+Space on JUMP is not also the
+    // strip's own press of the cell.
+    const KeyBinding* b = RowOfKey(keyCode, shift, focus);
+    return b && (b->Acts == Where::InsteadOfFocus || b->Acts == Where::OnRuler || b->Acts == Where::OnJumpCell);
 }
 
 QString KeyListText()

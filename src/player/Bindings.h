@@ -6,8 +6,9 @@
 // from here, the media controller asks here, and --help and the help document's key list are
 // checked against here. A new key is one row of the key table in Bindings.cpp.
 //
-// Space and Enter are not here: they belong to the focused control (Space presses the PAUSE
-// cell or the focused button, Enter the window's default button), which only the window knows.
+// Space and Enter alone are not here: they belong to the focused control (Space presses the
+// PAUSE cell or the focused button, Enter the window's default button), which only the window
+// knows. The window says which of the few controls that rows name has the focus.
 
 #include "player/Operation.h"
 
@@ -19,12 +20,17 @@
 namespace tw {
 
 // The modifiers a key row takes: none of Shift, Ctrl and Alt; at least one of them; any; Alt
-// alone; Alt with Shift; Shift alone; any without Shift (its shifted key is another row's).
-enum class Mods { None, Some, Any, Alt, AltShift, Shift, NoShift };
+// alone; Alt with Shift; Shift alone; any without Shift (its shifted key is another row's);
+// Ctrl alone.
+enum class Mods { None, Some, Any, Alt, AltShift, Shift, NoShift, Ctrl };
 // Where a key acts: wherever the focus is (the focused control still gets the key), only
 // outside the caption box (where it types), or wherever the focus is in place of the focused
-// control (which never sees the key: a nudge moves no cursor and types nothing).
-enum class Where { Anywhere, OutsideCaptionBox, InsteadOfFocus };
+// control (which never sees the key: a nudge moves no cursor and types nothing); only while
+// the ruler has the focus; only while the transport strip's JUMP cell has it, in place of the
+// strip's own press.
+enum class Where { Anywhere, OutsideCaptionBox, InsteadOfFocus, OnRuler, OnJumpCell };
+// The controls a row can be bound to, when one of them has the keyboard focus.
+enum class FocusedControl { Other, Ruler, JumpCell };
 
 // A run of virtual-key codes in code order; a single key is a run of one.
 struct KeyRun {
@@ -46,11 +52,12 @@ struct KeyBinding {
     const char16_t* Does;
 };
 std::span<const KeyBinding> KeyBindings();
-// What keyCode with the shift bits runs, with the caption box focused or not; nothing when the
-// key is bound to nothing there.
-std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused);
+// What keyCode with the shift bits runs, with the caption box focused or not and focus on the
+// control it names; nothing when the key is bound to nothing there.
+std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocused,
+                                      FocusedControl focus = FocusedControl::Other);
 // Whether the window keeps keyCode with the shift bits from the focused control.
-bool KeyTakenFromFocus(int keyCode, int shift);
+bool KeyTakenFromFocus(int keyCode, int shift, FocusedControl focus = FocusedControl::Other);
 // The key list --help prints: every row's name, wrapped to fit a terminal.
 QString KeyListText();
 

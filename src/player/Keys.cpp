@@ -12,10 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-void KeyDown(Player& p, int keyCode, int shift)
+void KeyDown(Player& p, int keyCode, int shift, FocusedControl focus)
 {
     const bool typing = p.S.CaptionFocused || p.S.MarkTimesEditing;
-    if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, typing))
+    if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, typing, focus))
         Run(p, *operation);
 }
 

@@ -3,13 +3,16 @@
 // they run), and the hot-key entries F1-F12 store and play. Codes are the designed virtual-key
 // codes; shift is a bit set: 1 Shift, 2 Ctrl, 4 Alt.
 
+#include "player/Bindings.h"
+
 #include <QString>
 
 namespace tw {
 
 struct Player;
 
-void KeyDown(Player& p, int keyCode, int shift);
+// focus: the control a key row may be bound to, when it has the focus.
+void KeyDown(Player& p, int keyCode, int shift, FocusedControl focus = FocusedControl::Other);
 // Adds an entry captioned name ("F5") with the current marks and loop state.
 void HotKeyStore(Player& p, const QString& name);
 // Selects and plays the last entry whose caption is exactly name; nothing if there is none.

@@ -13,6 +13,7 @@
 #include "player/Looping.h"
 #include "player/Player.h"
 #include "player/Popup.h"
+#include "player/Seeking.h"
 #include "player/Speed.h"
 #include "player/Transport.h"
 #include "player/Volume.h"
@@ -77,6 +78,11 @@ void Run(Player& p, Operation operation)
     case Op::LoopPasses: SetLoopPasses(p, n); break;
     case Op::LoopWait: SetLoopWait(p, n); break;
     case Op::SpeedTrainer: AskForSpeedLadder(p); break;
+    case Op::SeekBy: SeekBy(p, n); break;
+    case Op::SeekToDiscStart: SeekToDiscStart(p); break;
+    case Op::SeekToLastTrack: SeekToLastTrack(p); break;
+    case Op::JumpBack: JumpBack(p, n); break;
+    case Op::PopupAtFocus: PopupAtFocus(p); break;
     }
 }
 

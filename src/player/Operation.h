@@ -38,6 +38,13 @@ enum class Op {
     // The Loop submenu: Number passes before a loop pauses (0: forever), Number ms of silence
     // before each repeat; the Speed submenu's tempo ladder.
     LoopPasses, LoopWait, SpeedTrainer,
+    // The ruler from the keyboard: play from Number ms later (negative: earlier) than the
+    // position, from the disc's start, or from the last track's start.
+    SeekBy, SeekToDiscStart, SeekToLastTrack,
+    // JUMP as pressed with button Number (1 left: 3 s back, 2 right: 6 s, 4 middle: 12 s).
+    JumpBack,
+    // The popup menu, opened by the control that has the keyboard focus.
+    PopupAtFocus,
 };
 
 // An operation with its number, for those that take one (a track, a key, ms, percent, steps,

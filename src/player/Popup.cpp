@@ -9,6 +9,16 @@ namespace tw {
 
 namespace {
 constexpr int RightButton = 2;
+
+// The lines' enabled state and check marks follow the player before the menu shows.
+void OpenPopupMenu(Player& p, QPoint screenPx)
+{
+    p.Window.SetLabelCommandsEnabled(p.S.Toc.TrackCount > 0);
+    p.Window.SetSpeedChecked(p.CD.Speed());
+    p.Window.SetLoopChecked(p.S.LoopPasses, p.S.LoopWaitMs);
+    p.Window.SetPitchChecked(p.CD.Pitch());
+    p.Window.PopupMenu(screenPx);
+}
 } // namespace
 
 void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
@@ -16,11 +26,12 @@ void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
     Q_UNUSED(shift); // the modifiers make no difference
     if (button != RightButton)
         return;
-    p.Window.SetLabelCommandsEnabled(p.S.Toc.TrackCount > 0);
-    p.Window.SetSpeedChecked(p.CD.Speed());
-    p.Window.SetLoopChecked(p.S.LoopPasses, p.S.LoopWaitMs);
-    p.Window.SetPitchChecked(p.CD.Pitch());
-    p.Window.PopupMenu(PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
+    OpenPopupMenu(p, PopupMenuPoint(p.Window.WindowRect(), xTwips, yTwips));
+}
+
+void PopupAtFocus(Player& p)
+{
+    OpenPopupMenu(p, p.Window.FocusedControlPoint());
 }
 
 void ToggleStayOnTop(Player& p)

@@ -35,6 +35,7 @@ void DrawRuler(Player& p)
     RulerBackground bg = ComputeRulerBackground(toc, p.S.ViewStart, p.S.ViewEnd,
                                                 RulerWidthTwips(p), playingTrack);
     bg.TrackTips = TrackTips(toc, p.S.Meta);
+    bg.DiscLength = toc.TrackCount > 0 ? toc.DiscLength : 0;
     AddWaveform(p, bg);
     p.S.RulerScaleLeft = bg.Left;
     p.S.RulerScaleWidth = bg.Width;
@@ -52,6 +53,10 @@ void DrawRulerOverlay(Player& p, TimeMs position)
                                                : overlay.Left - overlay.Width;
     overlay.StartMarkX = p.S.StartMarkX;
     overlay.EndMarkX = p.S.EndMarkX;
+    overlay.Position = position;
+    overlay.PositionText = TimeText(p.S.Toc, position);
+    overlay.StartMarkText = TimeTextTenths(p.S.Toc, p.S.StartMark);
+    overlay.EndMarkText = TimeTextTenths(p.S.Toc, p.S.EndMark);
     p.Window.DrawRulerOverlay(overlay);
 }
 

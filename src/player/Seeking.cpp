@@ -1,5 +1,6 @@
 #include "player/Seeking.h"
 
+#include "device/CdDevice.h"
 #include "player/Caption.h"
 #include "player/Marks.h"
 #include "player/Player.h"
@@ -33,6 +34,29 @@ void RulerMouseDown(Player& p, int button, int shift, double x)
     const double from = std::max(t - PreviewLeadIn, double(p.S.Toc.TrackStart(1)));
     SeekAndPlay(p, from);
     SetCaptionSuffix(p, CaptionState::Plain);
+}
+
+// The keys play from a time exactly as a left press there does: the marks around the rest of
+// the disc, no loop, the caption plain.
+void SeekBy(Player& p, int ms)
+{
+    if (p.S.Toc.TrackCount == 0)
+        return;
+    const double from = std::clamp(double(p.CD.Position()) + ms, double(p.S.Toc.TrackStart(1)),
+                                   double(p.S.Toc.DiscLength));
+    PlayFrom(p, from);
+}
+
+void SeekToDiscStart(Player& p)
+{
+    if (p.S.Toc.TrackCount > 0)
+        PlayFrom(p, p.S.Toc.TrackStart(1));
+}
+
+void SeekToLastTrack(Player& p)
+{
+    if (p.S.Toc.TrackCount > 0)
+        PlayFrom(p, p.S.Toc.TrackStart(p.S.Toc.TrackCount));
 }
 
 } // namespace tw

@@ -3,6 +3,7 @@
 // thing the window raises, and the controller takes each in one place. Buttons are 1 left,
 // 2 right, 4 middle; shift is a bit set 1 Shift, 2 Ctrl, 4 Alt; geometry is in twips.
 
+#include "player/Bindings.h"
 #include "player/Operation.h"
 
 #include <QString>
@@ -29,9 +30,11 @@ struct RulerPress {
 struct SurfaceRelease {
     int Button, Shift, XTwips, YTwips;
 };
-// Every key press, seen before the focused control gets it (which it still does).
+// Every key press, seen before the focused control gets it (which it still does unless the key
+// is bound in its place), and the control of the key rows' that has the focus, if any.
 struct KeyPress {
     int Code, Shift;
+    FocusedControl Focus = FocusedControl::Other;
 };
 // A list button, an entry's double click, a popup-menu line: the operation it names.
 struct Chosen {

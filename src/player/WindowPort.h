@@ -70,6 +70,9 @@ public:
 
     // The popup menu with its corner at a screen point in pixels; returns when it closes.
     virtual void PopupMenu(QPoint screenPx) = 0;
+    // Where a menu asked for from the keyboard opens: by the control that has the focus (by its
+    // current cell or entry, where it has one), as a screen point in pixels.
+    virtual QPoint FocusedControlPoint() const = 0;
     virtual bool OnTopChecked() const = 0;
     virtual void SetOnTopChecked(bool checked) = 0;
     virtual void SetStayOnTop(bool onTop) = 0;

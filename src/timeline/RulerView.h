@@ -47,7 +47,7 @@ struct RulerBackground {
     QList<RulerLabel> Labels;
     QList<RulerTrackTip> TrackTips; // in disc order; empty when the disc names no track
     // The disc's loudness drawn behind the lines (types/Loudness.h), over a disc of
-    // DiscLength ms; empty when the waveform is not shown.
+    // DiscLength ms; empty when the waveform is not shown. DiscLength is 0 without a disc.
     QByteArray Loudness;
     TimeMs DiscLength = 0;
 };
@@ -58,6 +58,12 @@ struct RulerOverlay {
     double PositionX = 0; // red, full height
     double StartMarkX = 0; // teal, 75 .. 100
     double EndMarkX = 0;
+    // What the ruler tells a screen reader: the position in ms and as the caption shows it, and
+    // the two marks as the mark label shows them.
+    TimeMs Position = 0;
+    QString PositionText;
+    QString StartMarkText;
+    QString EndMarkText;
 };
 
 } // namespace tw

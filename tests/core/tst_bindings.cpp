@@ -10,6 +10,7 @@
 #include "player/Bindings.h"
 #include "player/Keys.h"
 #include "player/Transport.h"
+#include "player/Seeking.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -46,6 +47,9 @@ private Q_SLOTS:
     void keysNameTheirOperation_data();
     void keysNameTheirOperation();
     void pauseKeyPausesAndPlaysOnEvenInTheCaptionBox();
+    void keysOfAControlActOnlyWhileItHasTheFocus_data();
+    void keysOfAControlActOnlyWhileItHasTheFocus();
+    void menuKeyOpensThePopupByTheFocusedControl();
     void theHelpDocumentListsEveryKeyOfTheTable();
     void theManualPageListsEveryKeyOfTheTable();
 };
@@ -97,6 +101,77 @@ void TestBindings::pauseKeyPausesAndPlaysOnEvenInTheCaptionBox()
     KeyDown(*f.player, Vk::Pause, 0);
     QCOMPARE(f.device.Mode(), ModePlaying);
     QCOMPARE(f.player->S.CaptionSuffix, QString());
+}
+
+// The ruler's keys play from a time as a left press there does; JUMP's Shift and Ctrl jump as
+// its right and middle buttons do. With the focus elsewhere the same keys do nothing.
+void TestBindings::keysOfAControlActOnlyWhileItHasTheFocus_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("from");   // where the disc plays before the key
+    QTest::addColumn<int>("played"); // where it plays from after it; -1: it stands where it was
+    const int ruler = int(FocusedControl::Ruler);
+    const int jump = int(FocusedControl::JumpCell);
+    const int other = int(FocusedControl::Other);
+    QTest::newRow("Left: 5 s earlier") << Vk::Left << 0 << ruler << 100000 << 95000;
+    QTest::newRow("Right: 5 s later") << Vk::Right << 0 << ruler << 100000 << 105000;
+    QTest::newRow("Left stops at track 1's start") << Vk::Left << 0 << ruler << 4000 << 2000;
+    QTest::newRow("Right stops at the disc's end") << Vk::Right << 0 << ruler << 598000 << 600000;
+    QTest::newRow("Home: the disc's start") << Vk::Home << 0 << ruler << 300000 << 2000;
+    QTest::newRow("End: the last track's start") << Vk::End << 0 << ruler << 100000 << 412500;
+    QTest::newRow("Left elsewhere is nothing") << Vk::Left << 0 << other << 100000 << -1;
+    QTest::newRow("End on JUMP is the strip's") << Vk::End << 0 << jump << 100000 << -1;
+    QTest::newRow("Shift+Left on the ruler is nothing") << Vk::Left << Mod::Shift << ruler << 100000 << -1;
+    QTest::newRow("Shift+Space on JUMP: 6 s") << Vk::Space << Mod::Shift << jump << 100000 << 94000;
+    QTest::newRow("Ctrl+Space on JUMP: 12 s") << Vk::Space << Mod::Ctrl << jump << 100000 << 88000;
+    QTest::newRow("Ctrl+Space on the ruler is nothing") << Vk::Space << Mod::Ctrl << ruler << 100000 << -1;
+}
+
+void TestBindings::keysOfAControlActOnlyWhileItHasTheFocus()
+{
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    QFETCH(int, focus);
+    QFETCH(int, from);
+    QFETCH(int, played);
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    PlayFrom(*f.player, from);
+    PausePlayback(*f.player);
+    const FocusedControl place = FocusedControl(focus);
+    QCOMPARE(KeyTakenFromFocus(code, shift, place), played >= 0);
+    KeyDown(*f.player, code, shift, place);
+    if (played < 0) {
+        QCOMPARE(f.device.Position(), from);
+        QCOMPARE(f.device.Mode(), ModePaused);
+        return;
+    }
+    QCOMPARE(f.device.Position(), played);
+    QCOMPARE(f.player->S.StartMark, played);
+    if (played < ThreeTracks().DiscLength) // from the very end the disc stops at once
+        QCOMPARE(f.device.Mode(), ModePlaying);
+}
+
+void TestBindings::menuKeyOpensThePopupByTheFocusedControl()
+{
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.device.SetSpeed(80);
+    KeyDown(*f.player, Vk::Menu, 0);
+    QCOMPARE(f.window.popups, QList<QPoint>{f.window.focusedControlPoint});
+    // Set up as the right button's menu is: the disc's lines enabled, the speed checked.
+    QCOMPARE(f.window.labelCommandsEnabled.last(), true);
+    QCOMPARE(f.window.speedChecked, 80);
+
+    // The caption box keeps the key for its own menu; Shift+F10 stays a hot key.
+    CaptionBoxGotFocus(*f.player);
+    KeyDown(*f.player, Vk::Menu, 0);
+    CaptionBoxLostFocus(*f.player);
+    KeyDown(*f.player, Vk::F1 + 9, Mod::Shift);
+    QCOMPARE(f.window.popups.size(), 1);
+    QCOMPARE(f.edl.Count(), 1);
 }
 
 void TestBindings::theHelpDocumentListsEveryKeyOfTheTable()

@@ -66,12 +66,12 @@ QRect ButtonStrip::CellRect(int cell) const
     return QRect(cell * StripPitch, 0, StripFaceWidth, height());
 }
 
-void ButtonStrip::PressCell(int cell, int shift)
+void ButtonStrip::PressCell(int cell, int shift, int button)
 {
     if (cell < 0 || cell >= CellCount(m_kind))
         return;
     const double widthTwips = double(width() * TwipsPerPixel);
-    Q_EMIT Pressed(1, shift, (cell + 0.5) * widthTwips / CellCount(m_kind), widthTwips);
+    Q_EMIT Pressed(button, shift, (cell + 0.5) * widthTwips / CellCount(m_kind), widthTwips);
 }
 
 void ButtonStrip::SetCurrentCell(int cell)

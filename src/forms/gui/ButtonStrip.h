@@ -31,9 +31,12 @@ public:
     Kind StripKind() const { return m_kind; }
     // The transport strip's PAUSE cell, which Space presses from most of the window.
     static constexpr int PauseCell = 3;
+    // And its JUMP cell, whose longer jumps the other buttons ask for.
+    static constexpr int JumpCell = 1;
 
-    // Reports a press of the cell as a left-button press over its middle would be.
-    void PressCell(int cell, int shift = 0);
+    // Reports a press of the cell as a press of button (1 left, 2 right, 4 middle) over its
+    // middle would be.
+    void PressCell(int cell, int shift = 0, int button = 1);
     // The cell the keyboard is on, and where a cell lies in the strip (pixels).
     int CurrentCell() const { return m_current; }
     void SetCurrentCell(int cell);

@@ -57,15 +57,35 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // JUMP's longer jumps, which the mouse asks for with the right and middle buttons, are
+    // actions of their own after the press.
+    QStringList actionNames() const override
+    {
+        if (IsJump())
+            return {pressAction(), JumpSixAction(), JumpTwelveAction()};
+        return {pressAction()};
+    }
     void doAction(const QString& name) override
     {
-        if (m_strip && name == pressAction())
+        if (!m_strip)
+            return;
+        if (name == pressAction())
             m_strip->PressCell(m_cell);
+        else if (IsJump() && name == JumpSixAction())
+            m_strip->PressCell(m_cell, 0, 2);
+        else if (IsJump() && name == JumpTwelveAction())
+            m_strip->PressCell(m_cell, 0, 4);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
+    bool IsJump() const
+    {
+        return m_strip && m_strip->StripKind() == ButtonStrip::Kind::Transport && m_cell == ButtonStrip::JumpCell;
+    }
+    static QString JumpSixAction() { return u"Jump back 6 s"_s; }
+    static QString JumpTwelveAction() { return u"Jump back 12 s"_s; }
+
     QPointer<ButtonStrip> m_strip;
     int m_cell;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // What assistive tools see of a picture strip: a tool bar of push buttons, one per cell, each
-// with its name, its place on the screen and a press action.
+// with its name, its place on the screen and a press action (JUMP's also its 6 s and 12 s jumps).
 
 namespace tw {
 

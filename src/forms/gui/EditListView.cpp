@@ -6,6 +6,12 @@ namespace tw {
 
 EditListView::EditListView(QWidget* parent) : QListView(parent) { }
 
+void EditListView::PlayEntry(const QModelIndex& index)
+{
+    if (index.isValid())
+        Q_EMIT doubleClicked(index);
+}
+
 void EditListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of another button's double click is one more press of that button.

@@ -13,6 +13,10 @@ class EditListView : public QListView {
 public:
     explicit EditListView(QWidget* parent = nullptr);
 
+    // Asks for the entry at index to be played, as a double click on it does (assistive tools
+    // have no double click).
+    void PlayEntry(const QModelIndex& index);
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

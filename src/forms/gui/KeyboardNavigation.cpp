@@ -69,6 +69,15 @@ void KeyboardNavigation::SetDefault(DefaultButton button)
     m_controls.butStore->setDefault(button == DefaultButton::Store);
 }
 
+FocusedControl KeyboardNavigation::FocusedControlOf(const QWidget* focused) const
+{
+    if (focused == m_controls.ruler)
+        return FocusedControl::Ruler;
+    if (focused == m_controls.buttons && m_controls.buttons->CurrentCell() == ButtonStrip::JumpCell)
+        return FocusedControl::JumpCell;
+    return FocusedControl::Other;
+}
+
 bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
 {
     // A key that the focused control passes on is delivered again to its parents; only the
@@ -79,8 +88,9 @@ bool KeyboardNavigation::PreviewKey(QWidget* receiver, QKeyEvent* event)
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int code = VirtualKeyCode(event->key(), modifiers);
-    Q_EMIT Raised(KeyPress{code, ShiftState(modifiers)});
-    if (KeyTakenFromFocus(code, ShiftState(modifiers)))
+    const FocusedControl place = FocusedControlOf(focused);
+    Q_EMIT Raised(KeyPress{code, ShiftState(modifiers), place});
+    if (KeyTakenFromFocus(code, ShiftState(modifiers), place))
         return true;
 
     // Space plays and pauses, as in any player, wherever it is not the focused control's own:

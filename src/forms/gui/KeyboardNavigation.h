@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "forms/gui/WindowControls.h"
+#include "player/Bindings.h"
 #include "player/UserEvent.h"
 #include "player/WindowPort.h"
 
@@ -37,6 +38,8 @@ private:
     // A key press on its way to receiver, a widget of the window: true when it has been taken
     // here and the control is not to get it.
     bool PreviewKey(QWidget* receiver, QKeyEvent* event);
+    // The control of the key table's (player/Bindings.h) that focused is, if any.
+    FocusedControl FocusedControlOf(const QWidget* focused) const;
 
     QWidget* m_window;
     WindowControls m_controls;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "forms/gui/DesignUnits.h"
 #include "forms/gui/DraggedFile.h"
 #include "forms/gui/EditListBinding.h"
+#include "forms/gui/EditListView.h"
 #include "forms/gui/HelpWindow.h"
 #include "forms/gui/KeyboardNavigation.h"
 #include "forms/gui/MarkLabel.h"
@@ -23,6 +25,7 @@
 #include "forms/gui/PassageListWindow.h"
 #include "forms/gui/SpeedTrainerDialog.h"
 #include "forms/gui/StripWheel.h"
+#include "forms/gui/WindowAccess.h"
 #include "forms/gui/WindowGeometry.h"
 #include "forms/gui/WindowSurface.h"
 #include "forms/gui/YesNoBox.h"
@@ -56,7 +59,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_geometry = new WindowGeometry(this);
     connect(m_geometry, &WindowGeometry::NormalPutBack, this, [this] { Q_EMIT Raised(Resize{}); });
 
+    InstallWindowAccessibility();
     m_ui = BuildWindowControls(this);
+    NameControlsForAssistiveTools(m_ui);
     m_menuTree = new MenuTree(this, SpeedSteps());
     m_binding = new EditListBinding(m_ui.list);
     m_keys = new KeyboardNavigation(this, m_ui);
@@ -125,6 +130,23 @@ void MainWindow::DrawRulerBackground(const RulerBackground& bg) { m_ui.ruler->Dr
 void MainWindow::DrawRulerOverlay(const RulerOverlay& overlay) { m_ui.ruler->DrawOverlay(overlay); }
 
 void MainWindow::PopupMenu(QPoint screenPx) { m_menuTree->PopUp(screenPx); }
+
+QPoint MainWindow::FocusedControlPoint() const
+{
+    // Just below the focused control's cell or entry, or below the control itself; the
+    // window's corner when the focus is in no control of the window.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        return mapToGlobal(QPoint(0, 0));
+    if (const auto* strip = qobject_cast<ButtonStrip*>(focused))
+        return strip->mapToGlobal(strip->CellRect(strip->CurrentCell()).bottomLeft());
+    if (focused == m_ui.list) {
+        const QRect entry = m_ui.list->visualRect(m_ui.list->currentIndex());
+        if (entry.isValid())
+            return m_ui.list->viewport()->mapToGlobal(entry.bottomLeft());
+    }
+    return focused->mapToGlobal(focused->rect().bottomLeft());
+}
 void MainWindow::SetLabelCommandsEnabled(bool enabled) { m_menuTree->SetDiscLinesEnabled(enabled); }
 void MainWindow::SetSpeedChecked(int percent) { m_menuTree->SetSpeedChecked(percent); }
 void MainWindow::SetLoopChecked(int passes, int waitMs) { m_menuTree->SetLoopChecked(passes, waitMs); }

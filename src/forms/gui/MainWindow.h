@@ -62,6 +62,7 @@ public:
     bool AskYesNo(const QString& title, const QString& question) override;
     void ShowError(const QString& title, const QString& text) override;
     void PopupMenu(QPoint screenPx) override;
+    QPoint FocusedControlPoint() const override;
     void SetLabelCommandsEnabled(bool enabled) override;
     QString AskFileToSave(const QString& title, const QString& suggestedName) override;
     QString AskFileToOpen(const QString& title) override;

@@ -1,5 +1,9 @@
 #include "timeline/gui/RulerWidget.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,12 +11,15 @@
 
 #include "input/KeyCodes.h"
 #include "timeline/TrackTips.h"
+#include "timeline/Ruler.h"
+#include "timeline/gui/RulerAccess.h"
 #include "timeline/gui/RulerRenderer.h"
 
 namespace tw {
 
 RulerWidget::RulerWidget(QWidget* parent) : QWidget(parent)
 {
+    InstallRulerAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -70,6 +77,11 @@ void RulerWidget::DrawBackground(const RulerBackground& background)
     // A new background clears the overlay: the background alone shows until the next overlay.
     // Without a disc the status pass sends the same background five times a second; then the
     // cache stands and only a cleared overlay's columns are painted again.
+    m_discLength = background.DiscLength;
+    if (m_discLength <= 0 && m_heard) {
+        const std::optional<RulerOverlay> before = std::exchange(m_heard, std::nullopt);
+        AnnounceHeard(before);
+    }
     if (m_background && SameBackground(*m_background, background)) {
         if (m_overlay) {
             const QRegion before = OverlayColumns();
@@ -100,8 +112,37 @@ void RulerWidget::DrawOverlay(const RulerOverlay& overlay)
     }
     m_overlay = overlay;
     m_columns = after;
+    const std::optional<RulerOverlay> before = std::exchange(m_heard, overlay);
+    AnnounceHeard(before);
     if (!dirty.isEmpty())
         update(dirty);
+}
+
+void RulerWidget::AnnounceHeard(const std::optional<RulerOverlay>& before)
+{
+    if (!QAccessible::isActive())
+        return;
+    // The value is announced as the caption changes, once a second while playing, not on each
+    // status pass; the description (the position and the marks) when any of them changes.
+    const QString position = m_heard ? m_heard->PositionText : QString();
+    if (!before || before->PositionText != position) {
+        QAccessibleValueChangeEvent changed(this, m_heard ? m_heard->Position / 1000.0 : 0.0);
+        QAccessible::updateAccessibility(&changed);
+    }
+    const bool described = !before || !m_heard || before->PositionText != position
+        || before->StartMarkText != m_heard->StartMarkText || before->EndMarkText != m_heard->EndMarkText;
+    if (described) {
+        QAccessibleEvent changedText(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changedText);
+    }
+}
+
+void RulerWidget::AskToPlayFrom(double ms)
+{
+    if (m_discLength <= 0)
+        return;
+    const double t = std::clamp(ms, 0.0, double(m_discLength));
+    Q_EMIT RulerPressed(1, 0, FullRulerWidth * t / m_discLength);
 }
 
 std::array<int, 3> RulerWidget::OverlayColumnsOf(const RulerOverlay& overlay) const

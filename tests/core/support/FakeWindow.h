@@ -37,6 +37,7 @@ public:
     std::function<void()> onAsk; // runs while a question is up
     QStringList errors;    // "title|text"
     QList<QPoint> popups;
+    QPoint focusedControlPoint{321, 123};
     bool onTopChecked = false;
     bool waveformChecked = false;
     QList<bool> stayOnTopCalls;
@@ -98,6 +99,7 @@ public:
         errors.append(title + QLatin1Char('|') + text);
     }
     void PopupMenu(QPoint screenPx) override { popups.append(screenPx); }
+    QPoint FocusedControlPoint() const override { return focusedControlPoint; }
     bool OnTopChecked() const override { return onTopChecked; }
     void SetOnTopChecked(bool checked) override { onTopChecked = checked; }
     void SetWaveformChecked(bool checked) override { waveformChecked = checked; }
