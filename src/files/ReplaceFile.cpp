@@ -76,8 +76,10 @@ Result<> ReplaceFile(const QString& path, const QByteArray& bytes)
         struct stat made {};
         // Not allowed to an ordinary user for another's file; the file then becomes theirs, as
         // any new file would.
-        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid))
-            (void)::fchown(fd, old.st_uid, old.st_gid);
+        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+            && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // The file stays the user's own.
+        }
     }
     qsizetype written = 0;
     while (written < bytes.size()) {

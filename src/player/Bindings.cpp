@@ -210,25 +210,6 @@ bool KeyTakenFromFocus(int keyCode, int shift, FocusedControl focus)
     return b && (b->Acts == Where::InsteadOfFocus || b->Acts == Where::OnRuler || b->Acts == Where::OnJumpCell);
 }
 
-QString KeyListText()
-{
-    // Names only, wrapped, so that --help still fits a screen; the help document says what each
-    // key does.
-    constexpr qsizetype Width = 79;
-    QString text = u"Keys in the window (HELP in the window says what they do):\n"_s;
-    QString line = u" "_s;
-    for (qsizetype i = 0; i < qsizetype(std::size(KeyTable)); ++i) {
-        const bool last = i + 1 == qsizetype(std::size(KeyTable));
-        const QString item = u' ' + QString::fromUtf16(KeyTable[i].Name) + (last ? u""_s : u","_s);
-        if (line.size() + item.size() > Width) {
-            text += line + u'\n';
-            line = u" "_s;
-        }
-        line += item;
-    }
-    return text + line + u'\n';
-}
-
 std::span<const MenuLine> PopupLines()
 {
     return PopupTable;

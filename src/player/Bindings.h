@@ -58,8 +58,6 @@ std::optional<Operation> KeyOperation(int keyCode, int shift, bool captionFocuse
                                       FocusedControl focus = FocusedControl::Other);
 // Whether the window keeps keyCode with the shift bits from the focused control.
 bool KeyTakenFromFocus(int keyCode, int shift, FocusedControl focus = FocusedControl::Other);
-// The key list --help prints: every row's name, wrapped to fit a terminal.
-QString KeyListText();
 
 // The popup menu, top to bottom.
 enum class LineKind {
