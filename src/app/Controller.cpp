@@ -16,6 +16,7 @@
 #include "player/Transport.h"
 #include "player/TypedMarks.h"
 #include "player/WindowPort.h"
+#include "settings/SettingsFile.h"
 #include "types/RunStep.h"
 
 #include <QFileInfo>
@@ -51,12 +52,39 @@ void Controller::Load()
 {
     if (!Startup(m_p))
         return;
+    WatchSettingsFile();
     // The first status event at once, for all who follow it (this controller's pass, the
     // media-player interface), so the caption shows where the disc stands as soon as the
     // window is up; the device's timer brings the next one an interval later.
     Q_EMIT m_p.CD.StatusUpdate();
     if (const std::optional<Failure> why = m_p.CD.NoDiscReason(); why && !m_namedDisc.isEmpty())
         m_p.Window.ShowError(u"CD Player"_s, why->Why());
+}
+
+void Controller::WatchSettingsFile()
+{
+    const QString path = m_p.Settings.Path();
+    m_settingsSettle.setSingleShot(true);
+    m_settingsSettle.setInterval(150);
+    connect(&m_settingsSettle, &QTimer::timeout, this, &Controller::SettingsFileChanged);
+    const auto settle = [this] { m_settingsSettle.start(); };
+    connect(&m_settingsWatch, &QFileSystemWatcher::fileChanged, this, settle);
+    connect(&m_settingsWatch, &QFileSystemWatcher::directoryChanged, this, settle);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_settingsWatch.addPath(folder);
+    if (QFileInfo(path).isFile())
+        m_settingsWatch.addPath(path);
+}
+
+void Controller::SettingsFileChanged()
+{
+    const QString path = m_p.Settings.Path();
+    if (!m_settingsWatch.files().contains(path) && QFileInfo(path).isFile())
+        m_settingsWatch.addPath(path);
+    if (m_p.S.Closing || m_change.Pending)
+        return;
+    TakeEntriesStoredElsewhere(m_p);
 }
 
 void Controller::QueryUnload()

@@ -7,6 +7,8 @@
 #include "player/UserEvent.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -57,6 +59,14 @@ public Q_SLOTS:
     void DiscHandedOver(const QString& path);
 
 private:
+    // Changes of the settings file made elsewhere show in the list at once: the file and its
+    // folder are watched (a replacement by rename ends a watch on the file itself), and a burst
+    // of changes is looked at once it has settled.
+    void WatchSettingsFile();
+    void SettingsFileChanged();
+    QFileSystemWatcher m_settingsWatch;
+    QTimer m_settingsSettle;
+
     // While a disc change is under way the list belongs to no disc and the marks to the one that
     // left: what the user presses then waits, in order, and acts on the new disc once it is read.
     // Runs intent now, or holds it for the new disc while one is being read. Those that send

@@ -177,6 +177,22 @@ void LoadEDL(Player& p)
     p.EDL.Load(stored);
 }
 
+int TakeEntriesStoredElsewhere(Player& p)
+{
+    const QString section = p.S.EDLDiscId;
+    if (section.isEmpty() || p.S.EDLKeptUnsaved)
+        return 0;
+    const EntryTexts onDisk = ReadStoredList(p.Settings, section);
+    const EntryTexts added = StoredByOthers(p.S.EDLStoredEntries, onDisk, p.EDL.Items());
+    // What the file holds now is what the next save weighs against: entries deleted there stay
+    // in the list (and are written back by a save), as before.
+    p.S.EDLStoredEntries = onDisk;
+    p.S.EDLLoadedCount = std::max(p.S.EDLLoadedCount, int(onDisk.Size()));
+    for (const QString& e : added)
+        p.EDL.Add(e);
+    return int(added.Size());
+}
+
 SaveAnswer AskToSaveEDL(Player& p)
 {
     if (!p.S.EDLChanged)

@@ -21,6 +21,11 @@ enum class SaveAnswer {
 // value of one character or fewer. A list of this disc whose save failed earlier, waiting in
 // the recovery dir, is loaded instead, as a changed list.
 void LoadEDL(Player& p);
+// The settings file was changed by someone else (another window, an import from the command
+// line, a hand edit): entries stored for the list's disc since it was loaded or last looked at
+// join the list at once, as a save would add them. Nothing in the list goes, and whether the
+// list counts as changed stays as it was. Returns how many entries joined.
+int TakeEntriesStoredElsewhere(Player& p);
 // Asks "Save Edit List?" / "Save changes to Edit List?" when the list was changed; Yes rewrites
 // the disc's section, keeping entries stored there by others since the list was loaded. A save
 // that cannot be written is reported, the list stays changed and is copied to the recovery dir,

@@ -5,6 +5,7 @@
 #include "support/PlayerFixture.h"
 
 #include "editlist/Entry.h"
+#include "editlist/StoredList.h"
 #include "player/Editing.h"
 #include "player/Keeping.h"
 #include "player/Keys.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void departedDiscsSavedListIsNeverOverwritten();
     void entriesStoredElsewhereSinceLoadingAreKept_data();
     void entriesStoredElsewhereSinceLoadingAreKept();
+    void entriesStoredElsewhereShowAtOnce_data() { entriesStoredElsewhereSinceLoadingAreKept_data(); }
+    void entriesStoredElsewhereShowAtOnce();
     void twoWindowsOnOneDiscKeepBothLists();
     void windows1252EntrySurvivesASave();
 };
@@ -388,6 +391,47 @@ void TestKeepingSaving::entriesStoredElsewhereSinceLoadingAreKept()
     // A second save after that changes nothing more.
     QVERIFY(AskSaveEDL(*f.player));
     QCOMPARE(StoredList(f.settings->Path(), id), expected);
+}
+
+// The window takes what was stored elsewhere when the file changes: the list then holds what a
+// save would have made of it, is no more changed than the user made it, and the save that follows
+// writes that list.
+void TestKeepingSaving::entriesStoredElsewhereShowAtOnce()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, deleted);
+    QFETCH(QStringList, expected);
+
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    const QString id = f.player->S.DiscId;
+    const auto writeSection = [&](const QStringList& entries) {
+        SettingsFile other(f.settings->Path());
+        QVERIFY(other.Update([&] { WriteStoredList(other, id, entries); }));
+    };
+    writeSection(stored);
+    LoadEDL(*f.player);
+    for (const QString& e : added)
+        f.edl.Add(e);
+    for (const QString& e : deleted)
+        f.edl.RemoveAt(int(f.edl.Items().ToList().indexOf(e)));
+    const bool changed = !added.isEmpty() || !deleted.isEmpty();
+    f.player->S.EDLChanged = changed;
+
+    writeSection(elsewhere);
+    TakeEntriesStoredElsewhere(*f.player);
+    QCOMPARE(f.edl.Items().ToList(), expected);
+    QCOMPARE(f.player->S.EDLChanged, changed);
+    // Looked at again with nothing new: nothing joins twice.
+    QCOMPARE(TakeEntriesStoredElsewhere(*f.player), 0);
+    QCOMPARE(f.edl.Items().ToList(), expected);
+
+    f.player->S.EDLChanged = true;
+    QVERIFY(AskSaveEDL(*f.player));
+    QCOMPARE(StoredList(f.settings->Path(), id), expected);
+    QCOMPARE(f.edl.Items().ToList(), expected);
 }
 
 void TestKeepingSaving::twoWindowsOnOneDiscKeepBothLists()
