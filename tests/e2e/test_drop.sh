@@ -27,9 +27,12 @@ xdotool key --clearmodifiers shift+F1
 
 # Every caption the window shows while a phase runs, polled faster than the status passes.
 watch_captions() {
+  : >"$1"
   (while :; do xdotool getwindowname "$E2E_WID" 2>/dev/null || true; sleep 0.02; done) >"$1" &
   WATCH_PID=$!
   E2E_PIDS+=($WATCH_PID)
+  # On a loaded machine the watcher may start late: the phase begins once it has seen a caption.
+  e2e_wait_for "the caption watcher to start" 30 test -s "$1"
 }
 stop_watching() { kill "$WATCH_PID" 2>/dev/null || true; wait "$WATCH_PID" 2>/dev/null || true; }
 
