@@ -1,9 +1,11 @@
 // Physical drives, and the images libcdio opens as if they were drives (cdrdao TOC, NRG, ...).
 // A drive is read digitally through libcdio-paranoia, which verifies and corrects what the drive
 // returns; an image is a file, whose sectors are read as they are. The drive-only parts (finding
-// the default drive, the tray) are the last functions of this file.
+// the default drive, the tray) are the last functions of this file, after the way tests run the
+// drive's path on an image.
 
 #include "device/discs/DiscSource.h"
+#include "device/discs/DriveAccess.h"
 #include "device/discs/TocText.h"
 #include "files/ReadFile.h"
 
@@ -15,8 +17,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +45,52 @@ void QuietLibcdio()
     std::call_once(once, [] { cdio_log_set_handler(QuietLog); });
 }
 
+// Sectors a drive opened on an image fails to read (DriveImage::Unreadable). Paranoia reads
+// through the drive's read_audio, which carries no context of its own, so the check is found by
+// the drive it was put on.
+struct FaultyReads {
+    long (*Read)(cdrom_drive_t*, void*, lsn_t, long) = nullptr; // the drive's own
+    std::function<bool(qint64)> Unreadable;
+};
+
+std::mutex g_faultyMutex;
+std::map<const cdrom_drive_t*, FaultyReads> g_faulty;
+
+// Reads as a drive does with a damaged stretch: the sectors before the first bad one come back
+// (a short read), and a read that begins on a bad one fails.
+long ReadAudioWithFaults(cdrom_drive_t* cdda, void* out, lsn_t begin, long sectors)
+{
+    FaultyReads reads;
+    {
+        std::lock_guard lock(g_faultyMutex);
+        const auto it = g_faulty.find(cdda);
+        if (it == g_faulty.end())
+            return -1;
+        reads = it->second;
+    }
+    for (long i = 0; i < sectors; ++i) {
+        if (reads.Unreadable(begin + i))
+            return i == 0 ? -DRIVER_OP_ERROR : reads.Read(cdda, out, begin, i);
+    }
+    return reads.Read(cdda, out, begin, sectors);
+}
+
+// Paranoia tells of the sectors it gave up on only through a callback without context; the
+// disc being read on this thread takes the note.
+class CdioDisc;
+thread_local CdioDisc* t_reading = nullptr;
+void NoteParanoia(long inpos, paranoia_cb_mode_t mode);
+
 class CdioDisc : public DiscSource {
 public:
-    CdioDisc(CdIo_t* cdio, bool drive) : m_cdio(cdio), m_drive(drive) { }
+    CdioDisc(CdIo_t* cdio, bool drive, QString shown) : m_cdio(cdio), m_drive(drive), m_shown(std::move(shown)) { }
 
     ~CdioDisc() override
     {
+        if (m_cdda) {
+            std::lock_guard lock(g_faultyMutex);
+            g_faulty.erase(m_cdda);
+        }
         if (m_paranoia)
             cdio_paranoia_free(m_paranoia);
         if (m_cdda)
@@ -91,11 +135,18 @@ public:
         m_cdda = cdio_cddap_identify_cdio(m_cdio, CDDA_MESSAGE_FORGETIT, nullptr);
         if (m_cdda) {
             if (cdio_cddap_open(m_cdda) == 0) {
+                if (m_unreadable) {
+                    std::lock_guard lock(g_faultyMutex);
+                    g_faulty[m_cdda] = {m_cdda->read_audio, m_unreadable};
+                    m_cdda->read_audio = ReadAudioWithFaults;
+                }
                 m_paranoia = cdio_paranoia_init(m_cdda);
                 if (m_paranoia)
                     cdio_paranoia_modeset(m_paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
             }
             if (!m_paranoia) {
+                std::lock_guard lock(g_faultyMutex);
+                g_faulty.erase(m_cdda);
                 cdio_cddap_close_no_free_cdio(m_cdda);
                 m_cdda = nullptr;
             }
@@ -114,15 +165,29 @@ public:
             if (!InAudio(lsn)) {
                 std::fill(dst, dst + 2 * take, qint16(0)); // between sessions: no audio there
             } else {
+                // The whole read fails, so that the stretch is told of even when the next
+                // read is elsewhere (the player has moved on while the drive retried).
                 const qint16* sector = ReadSector(lsn);
                 if (!sector)
-                    return done > 0 ? done : -1;
+                    return -1;
                 std::copy(sector + 2 * skip, sector + 2 * (skip + take), dst);
             }
             done += take;
             at += take;
         }
         return done;
+    }
+
+    QString ReadError() const override { return m_readError; }
+
+    // Sectors the medium fails to read; set before ReadToc.
+    void SetUnreadable(std::function<bool(qint64)> unreadable) { m_unreadable = std::move(unreadable); }
+
+    // Paranoia gave up on the sector at lsn after its retries and put silence there.
+    void NoteSkipped(lsn_t lsn)
+    {
+        if (m_skipped < 0 || lsn < m_skipped)
+            m_skipped = lsn;
     }
 
     // The text of a TOC file, read beside libcdio (see TocText.h), for the audio tracks.
@@ -166,26 +231,73 @@ private:
                            [lsn](const Span& s) { return lsn >= s.Start && lsn < s.End; });
     }
 
+    // One sector in host order, or null when the medium cannot be read there (ReadError says
+    // where). A sector paranoia gave up on counts as unreadable: what it hands back for it is
+    // silence, and the player says so.
     const qint16* ReadSector(lsn_t lsn)
     {
+        // A read that begins inside a sector asks again for the one the last read ended in: it
+        // is given from here. Read anew it would cost the drive a seek back on every read.
+        if (lsn == m_held)
+            return m_sector;
+        m_held = -1;
         if (m_paranoia) {
-            if (lsn != m_next)
+            // The sector just given up on is asked for again by the read that begins on it:
+            // it stays unreadable rather than being read anew as if nothing had happened.
+            if (lsn == m_gaveUp)
+                return Unreadable(lsn);
+            m_gaveUp = -1;
+            // Just past a stretch given up on, the sectors in between are read and dropped: a
+            // seek would make paranoia read back into the stretch and retry it all again.
+            if (m_gaveUpBefore && lsn > m_next && lsn - m_next <= 2 * CDIO_CD_FRAMES_PER_SEC) {
+                while (m_next < lsn && cdio_paranoia_read(m_paranoia, nullptr))
+                    ++m_next;
+            }
+            m_gaveUpBefore = false;
+            if (lsn != m_next) {
                 cdio_paranoia_seek(m_paranoia, lsn, SEEK_SET);
-            const int16_t* data = cdio_paranoia_read(m_paranoia, nullptr);
+                m_skipped = -1; // a skip noted ahead of the old place is not on the way any more
+            }
+            t_reading = this;
+            const int16_t* data = cdio_paranoia_read(m_paranoia, NoteParanoia);
+            t_reading = nullptr;
             m_next = data ? lsn + 1 : -1;
-            if (data)
-                std::memcpy(m_sector, data, sizeof m_sector);
-            return data ? m_sector : nullptr;
+            if (data && m_skipped >= 0 && lsn >= m_skipped) {
+                m_skipped = -1;
+                m_gaveUp = lsn;
+                m_gaveUpBefore = true;
+                return Unreadable(lsn);
+            }
+            if (!data)
+                return Unreadable(lsn);
+            std::memcpy(m_sector, data, sizeof m_sector);
+            m_held = lsn;
+            return m_sector;
         }
-        if (cdio_read_audio_sector(m_cdio, m_sector, lsn) != DRIVER_OP_SUCCESS)
-            return nullptr;
+        if ((m_unreadable && m_unreadable(lsn))
+            || cdio_read_audio_sector(m_cdio, m_sector, lsn) != DRIVER_OP_SUCCESS)
+            return Unreadable(lsn);
         for (qint16& s : m_sector)
             s = qFromLittleEndian(s);
+        m_held = lsn;
         return m_sector;
+    }
+
+    const qint16* Unreadable(lsn_t lsn)
+    {
+        m_readError = u"%1: sector %2 cannot be read"_s.arg(m_shown).arg(lsn);
+        return nullptr;
     }
 
     CdIo_t* m_cdio;
     bool m_drive;
+    QString m_shown; // the drive or image, as messages name it
+    std::function<bool(qint64)> m_unreadable;
+    lsn_t m_skipped = -1; // the first sector paranoia gave up on ahead of the reads, if any
+    lsn_t m_gaveUp = -1;  // the sector last reported unreadable for that
+    bool m_gaveUpBefore = false; // the last sector read was one given up on
+    lsn_t m_held = -1;    // the sector m_sector holds, if any
+    QString m_readError;
     cdrom_drive_t* m_cdda = nullptr;
     cdrom_paranoia_t* m_paranoia = nullptr;
     QList<Span> m_audio;
@@ -193,6 +305,13 @@ private:
     lsn_t m_next = -1;
     qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
 };
+
+void NoteParanoia(long inpos, paranoia_cb_mode_t mode)
+{
+    // inpos counts 16-bit words from sector 0.
+    if (mode == PARANOIA_CB_SKIP && t_reading)
+        t_reading->NoteSkipped(lsn_t(inpos / CD_FRAMEWORDS));
+}
 
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
 // Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
@@ -229,6 +348,17 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
     return copy;
 }
 
+// Reads the table and CD-Text of the drive whose handle is cdio, as the drive shown; takes
+// the handle.
+OpenedDisc ReadDrive(CdIo_t* cdio, const QString& shown, std::function<bool(qint64)> unreadable = {})
+{
+    auto disc = std::make_unique<CdioDisc>(cdio, true, shown);
+    disc->SetUnreadable(std::move(unreadable));
+    if (const Result<> read = disc->ReadToc(); !read)
+        return read.Fault().About(shown);
+    return std::unique_ptr<DiscSource>(std::move(disc));
+}
+
 } // namespace
 
 OpenedDisc OpenCdioDisc(const QString& path)
@@ -236,11 +366,16 @@ OpenedDisc OpenCdioDisc(const QString& path)
     QuietLibcdio();
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray name = QFile::encodeName(path);
-    const bool drive = cdio_is_device(name.constData(), DRIVER_DEVICE);
+    if (cdio_is_device(name.constData(), DRIVER_DEVICE)) {
+        CdIo_t* cdio = cdio_open(name.constData(), DRIVER_DEVICE);
+        if (!cdio)
+            return Failure(u"%1: the drive cannot be opened"_s.arg(shown));
+        return ReadDrive(cdio, shown);
+    }
     std::unique_ptr<QTemporaryFile> toc;
     std::optional<TocText> tocText;
     QStringList files = {QFileInfo(path).absoluteFilePath()};
-    if (!drive && QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
+    if (QFileInfo(path).suffix().compare(u"toc", Qt::CaseInsensitive) == 0) {
         const Result<QByteArray> read = ReadRegularFile(path, MaxSheetBytes);
         if (!read)
             return read.Fault().About(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
@@ -251,22 +386,55 @@ OpenedDisc OpenCdioDisc(const QString& path)
             return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());
     }
-    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
+    CdIo_t* cdio = cdio_open(name.constData(), DRIVER_UNKNOWN);
     if (!cdio)
-        return Failure(drive ? u"%1: the drive cannot be opened"_s.arg(shown)
-                             : u"%1: not a disc image libcdio reads"_s.arg(shown));
-    auto disc = std::make_unique<CdioDisc>(cdio, drive);
+        return Failure(u"%1: not a disc image libcdio reads"_s.arg(shown));
+    auto disc = std::make_unique<CdioDisc>(cdio, false, shown);
     if (const Result<> read = disc->ReadToc(); !read)
         return read.Fault().About(shown);
     if (tocText)
         disc->SetTocText(*tocText);
-    if (!drive) {
-        DiscMetadata meta = disc->Metadata();
-        meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
-        disc->SetMetadata(std::move(meta));
-        disc->SetFiles(std::move(files));
-    }
+    DiscMetadata meta = disc->Metadata();
+    meta.CoverPath = FindCoverImage(QFileInfo(path).absolutePath());
+    disc->SetMetadata(std::move(meta));
+    disc->SetFiles(std::move(files));
     return std::unique_ptr<DiscSource>(std::move(disc));
+}
+
+OpenedDisc OpenDriveOn(const QString& drivePath, const DriveImage& medium)
+{
+    QuietLibcdio();
+    const QString shown = QDir::toNativeSeparators(drivePath);
+    if (medium.Image.isEmpty()) {
+        // A device node that holds no disc: libcdio finds no table there, as in an empty drive.
+        CdIo_t* empty = cdio_open("/dev/null", DRIVER_DEVICE);
+        if (!empty)
+            return Failure(u"%1: the drive cannot be opened"_s.arg(shown));
+        return ReadDrive(empty, shown);
+    }
+    const QString suffix = QFileInfo(medium.Image).suffix().toLower();
+    QByteArray name = QFile::encodeName(medium.Image);
+    driver_id_t driver = DRIVER_UNKNOWN;
+    std::unique_ptr<QTemporaryFile> toc;
+    if (suffix == u"cue") {
+        driver = DRIVER_BINCUE;
+    } else if (suffix == u"nrg") {
+        driver = DRIVER_NRG;
+    } else if (suffix == u"toc") {
+        // With its CD_TEXT blocks, for libcdio to read as a drive's CD-Text.
+        driver = DRIVER_CDRDAO;
+        const Result<QByteArray> read = ReadRegularFile(medium.Image, MaxSheetBytes);
+        QStringList files;
+        if (read)
+            toc = TocWithAbsoluteFiles(medium.Image, *read, files);
+        if (!toc)
+            return Failure(u"%1: the drive cannot be opened"_s.arg(shown));
+        name = QFile::encodeName(toc->fileName());
+    }
+    CdIo_t* cdio = cdio_open(name.constData(), driver);
+    if (!cdio)
+        return Failure(u"%1: the drive cannot be opened"_s.arg(shown));
+    return ReadDrive(cdio, shown, medium.Unreadable);
 }
 
 QString DefaultDrivePath()

@@ -21,4 +21,19 @@ struct DriveAccess {
     int TrayAnswerMs = 5000;
 };
 
+// A disc image standing in for the disc in a drive, so that the drive's own path (paranoia's
+// reads, the table and CD-Text as a drive reports them, its messages) runs without a drive.
+// The program itself only ever opens the system's drives; tests open their images this way.
+struct DriveImage {
+    // A CUE sheet (its BIN named as the sheet is), a cdrdao TOC or an NRG image; empty: no disc
+    // is in the drive.
+    QString Image;
+    // The sectors, counted from the start of the program area, that a read of the medium fails
+    // on, as on a scratched disc; called on the thread that reads.
+    std::function<bool(qint64 sector)> Unreadable;
+};
+
+// Reads medium as the disc in the drive at drivePath (which names the drive in messages).
+OpenedDisc OpenDriveOn(const QString& drivePath, const DriveImage& medium);
+
 } // namespace tw
