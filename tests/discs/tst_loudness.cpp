@@ -351,7 +351,10 @@ void TestLoudness::measuringStopsPromptly()
     case 2: drive.reset(); break;
     }
     const qint64 tookMs = clock.elapsed();
-    QVERIFY2(tookMs < 100, qPrintable(u"stopping took %1 ms"_s.arg(tookMs)));
+    // Idle, a stop takes a few ms; with 24 busy loops on 15 cores the measuring thread, low in
+    // priority, took up to 0.7 s to see it. A stop that waited for the measurement would take
+    // the rest of a 10-hour disc; what it left unmeasured is checked below.
+    QVERIFY2(tookMs < 2000, qPrintable(u"stopping took %1 ms"_s.arg(tookMs)));
     if (!drive)
         return;
     if (how == 0) {

@@ -114,6 +114,10 @@ void LoudnessMeter::Stop()
     if (!m_thread.joinable())
         return;
     m_stop = true;
+    // An idle-class thread on a busy machine may not run for a long while, and whoever stops it
+    // waits: it gets the ordinary class back (still at its low nice value) to see the stop.
+    sched_param param {};
+    pthread_setschedparam(m_thread.native_handle(), SCHED_OTHER, &param);
     m_thread.join();
 }
 
