@@ -27,8 +27,8 @@ test_pkgs=(
 # Only for `make fuzz`: clang with libFuzzer and its sanitizer runtimes.
 fuzz_pkgs=(clang libclang-rt-14-dev)
 # Only for the benchmarks of docs/BENCHMARKS.md: the other time stretcher measured against the
-# one the program uses, and the player the figures are set beside.
-bench_pkgs=(librubberband-dev mpv)
+# one the program uses, and the players the figures are set beside.
+bench_pkgs=(librubberband-dev mpv audacious)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then

@@ -121,9 +121,12 @@ void Controller::StatusUpdate()
     if (m_p.S.Closing || m_inPass)
         return;
     m_inPass = true;
-    StatusPass(m_p);
+    const bool settled = StatusPass(m_p);
     m_inPass = false;
     FollowChange();
+    // A disc change under way moves on by itself (and its held presses wait on the passes).
+    if (settled && !m_change.Pending)
+        m_p.CD.RestStatusUpdates();
 }
 
 void Controller::Act(const char* step, std::function<void()> intent)

@@ -19,6 +19,7 @@ CdDevice::~CdDevice() = default;
 
 void CdDevice::Command(DeviceCommand command)
 {
+    WakeStatusUpdates();
     Execute(command);
     if (command == DeviceCommand::Seek || command == DeviceCommand::Prev || command == DeviceCommand::Next)
         Q_EMIT PositionJumped();
@@ -33,6 +34,23 @@ Result<> CdDevice::ChangeDisc(const QString& source, const std::function<void()>
 void CdDevice::SetUpdateInterval(int ms)
 {
     m_updateInterval = ms < 0 ? 0 : ms;
+    m_resting = false;
+    ScheduleStatusUpdates(m_updateInterval);
+}
+
+void CdDevice::RestStatusUpdates()
+{
+    if (m_resting || m_updateInterval == 0 || ChangesByItself())
+        return;
+    m_resting = true;
+    ScheduleStatusUpdates(0);
+}
+
+void CdDevice::WakeStatusUpdates()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
     ScheduleStatusUpdates(m_updateInterval);
 }
 

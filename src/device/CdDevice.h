@@ -77,6 +77,14 @@ public:
     void SetUpdateInterval(int ms);
     int UpdateInterval() const { return m_updateInterval; }
 
+    // The status events rest while nothing they would bring can change: the status pass asks
+    // for it once its next run could only show what it shows now. A back end whose state moves
+    // by itself (ChangesByItself) goes on raising them. Any command, a new interval and
+    // WakeStatusUpdates bring them back at the interval, the first an interval after the wake.
+    void RestStatusUpdates();
+    void WakeStatusUpdates();
+    bool StatusUpdatesResting() const { return m_resting; }
+
     // Puts the disc named by source (a drive or an image file) in place of the one in the
     // drive. A file is opened first: when it cannot be, the failure says why and the disc in
     // the drive stays as it was. Otherwise leaving runs while the old disc is still in, then it
@@ -141,10 +149,15 @@ protected:
     // background takes in here what happened since the last tick (a disc that arrived, the end
     // of the disc), so that everything read during the status pass agrees.
     virtual void Settle() { }
+    // Whether what the device reports can change with no call made to it (play moves on, a
+    // drive's door or disc, a disc on its way in): the status events never rest while it can.
+    // A back end that does not say is taken to change by itself.
+    virtual bool ChangesByItself() const { return true; }
 
 private:
     QTimer* m_timer = nullptr;
     int m_updateInterval = 0;
+    bool m_resting = false;
 };
 
 } // namespace tw

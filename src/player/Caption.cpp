@@ -1,5 +1,6 @@
 #include "player/Caption.h"
 
+#include "device/CdDevice.h"
 #include "player/Player.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,7 @@ QString SuffixOf(CaptionState state)
 
 void SetCaptionSuffix(Player& p, CaptionState state)
 {
+    p.CD.WakeStatusUpdates(); // the pass puts the suffix in the caption
     p.S.CaptionSuffix = SuffixOf(state);
 }
 

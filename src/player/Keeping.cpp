@@ -1,5 +1,6 @@
 #include "player/Keeping.h"
 
+#include "device/CdDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "editlist/StoredList.h"
@@ -179,6 +180,7 @@ void LoadEDL(Player& p)
 
 int TakeEntriesStoredElsewhere(Player& p)
 {
+    p.CD.WakeStatusUpdates(); // the settings file changed: the next pass shows the window as it now is
     const QString section = p.S.EDLDiscId;
     if (section.isEmpty() || p.S.EDLKeptUnsaved)
         return 0;

@@ -1,5 +1,6 @@
 #include "player/Keys.h"
 
+#include "device/CdDevice.h"
 #include "editlist/EditList.h"
 #include "editlist/Entry.h"
 #include "player/Bindings.h"
@@ -14,6 +15,7 @@ namespace tw {
 
 void KeyDown(Player& p, int keyCode, int shift, FocusedControl focus)
 {
+    p.CD.WakeStatusUpdates(); // whatever the key does, the next pass shows it
     const bool typing = p.S.CaptionFocused || p.S.MarkTimesEditing;
     if (const std::optional<Operation> operation = KeyOperation(keyCode, shift, typing, focus))
         Run(p, *operation);

@@ -1,5 +1,6 @@
 #include "player/Marks.h"
 
+#include "device/CdDevice.h"
 #include "player/Player.h"
 #include "player/WindowPort.h"
 #include "timeline/MarkTimesText.h"
@@ -18,6 +19,7 @@ void ShowMarks(Player& p)
 // the pointer was.
 void SetStartMark(Player& p, double t)
 {
+    p.CD.WakeStatusUpdates(); // the overlay and the end of the passage follow the marks
     p.S.StartMark = RoundTime(t);
     p.S.EndMarkPlaced = false;
     p.S.StartMarkX = RulerUnitOf(p.S.Toc, t);
@@ -26,6 +28,7 @@ void SetStartMark(Player& p, double t)
 
 void SetEndMark(Player& p, double t)
 {
+    p.CD.WakeStatusUpdates();
     p.S.EndMark = RoundTime(t);
     p.S.EndMarkPlaced = false;
     p.S.EndMarkX = RulerUnitOf(p.S.Toc, t);

@@ -25,6 +25,8 @@ namespace tw {
 
 void Run(Player& p, Operation operation)
 {
+    // Menus, keys and the desktop's requests: the next pass shows what the operation did.
+    p.CD.WakeStatusUpdates();
     const int n = operation.Number;
     switch (operation.Name) {
     case Op::PlayFromCurrent: PlayFromCurrent(p); break;

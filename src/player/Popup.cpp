@@ -23,6 +23,7 @@ void OpenPopupMenu(Player& p, QPoint screenPx)
 
 void WindowMouseUp(Player& p, int button, int shift, int xTwips, int yTwips)
 {
+    p.CD.WakeStatusUpdates();
     Q_UNUSED(shift); // the modifiers make no difference
     if (button != RightButton)
         return;

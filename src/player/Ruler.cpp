@@ -25,6 +25,7 @@ int RulerWidthTwips(const Player& p)
 
 void DrawRuler(Player& p)
 {
+    p.CD.WakeStatusUpdates(); // the pass draws the overlay over the new background
     const TrackTable& toc = p.S.Toc;
     int playingTrack = 0;
     // Only the zoomed view names the playing track; reading the position is the one step that

@@ -15,6 +15,7 @@ namespace tw {
 // controller that delivers the press catches it, as for every other window event.
 void RulerMouseDown(Player& p, int button, int shift, double x)
 {
+    p.CD.WakeStatusUpdates();
     Q_UNUSED(shift);
     // The ruler reports ruler units, which stand for the same time in every view. The time is
     // passed on unrounded: the marks round it when they store it.

@@ -24,7 +24,8 @@ namespace tw {
 
 namespace {
 
-void NoDiscPass(Player& p)
+// True when the next pass would find the drive as empty as this one left it.
+bool NoDiscPass(Player& p)
 {
     // Once per disc change: the caption stays "No Disc" afterwards.
     if (p.Window.Caption() != u"No Disc"_s) {
@@ -34,6 +35,11 @@ void NoDiscPass(Player& p)
     }
     DrawRuler(p);
     RunStep("reading the table of contents", [&] { ReadTOC(p); });
+    // A disc that reports no tracks may yet show some; a drive whose door is open or that
+    // holds no disc shows none until something opens or changes it.
+    std::optional<DeviceMode> mode;
+    RunStep("reading the mode", [&] { mode = p.CD.Mode(); });
+    return mode == ModeOpen && p.S.Toc.TrackCount == 0 && p.Window.Caption() == u"No Disc"_s;
 }
 
 void CountDownTypedTrack(Player& p)
@@ -47,15 +53,31 @@ void CountDownTypedTrack(Player& p)
         PlayFrom(p, S.Toc.TrackStart(S.TrackEntryNumber));
 }
 
+// After a pass with the disc in: the next would read the same position and mode, count nothing
+// down and draw nothing new, so it would show and do just what this one did.
+bool Settled(Player& p, TimeMs position, DeviceMode mode)
+{
+    const WindowState& S = p.S;
+    if ((mode != ModePaused && mode != ModeStopped) || S.Toc.TrackCount == 0)
+        return false;
+    if (S.TrackEntryCountdown > 0 || S.LoopWaitPassesLeft > 0)
+        return false;
+    // A pass that paused or stopped the disc read the position before it did: the position
+    // read now is where the next pass starts from.
+    std::optional<TimeMs> now;
+    RunStep("reading the position", [&] { now = p.CD.Position(); });
+    if (now != position)
+        return false;
+    return !S.ShowWaveform || p.CD.Loudness().Generation == S.WaveformDrawn;
+}
+
 } // namespace
 
-void StatusPass(Player& p)
+bool StatusPass(Player& p)
 {
     WindowState& S = p.S;
-    if (S.Toc.TrackCount == 0) {
-        NoDiscPass(p);
-        return;
-    }
+    if (S.Toc.TrackCount == 0)
+        return NoDiscPass(p);
 
     // The steps that reach the device are the ones that can fail; each failure abandons its
     // own step only, and the pass goes on.
@@ -79,10 +101,13 @@ void StatusPass(Player& p)
         DrawRulerOverlay(p, pos);
     }
 
+    std::optional<DeviceMode> mode;
     RunStep("reading the mode", [&] {
-        if (p.CD.Mode() == ModeOpen)
+        mode = p.CD.Mode();
+        if (mode == ModeOpen)
             S.Toc.TrackCount = 0;
     });
+    return position && mode && Settled(p, *position, *mode);
 }
 
 } // namespace tw

@@ -44,6 +44,7 @@ int CellAt(int cells, double x, double width)
 
 void ButtonsMouseDown(Player& p, int button, int shift, double x, double width)
 {
+    p.CD.WakeStatusUpdates();
     Q_UNUSED(shift);
     switch (CellAt(TransportCells, x, width)) {
     case CellPlay: PlayFromCurrent(p); break;
@@ -59,6 +60,7 @@ void ButtonsMouseDown(Player& p, int button, int shift, double x, double width)
 
 void MoreButtonsMouseDown(Player& p, int button, int shift, double x, double width)
 {
+    p.CD.WakeStatusUpdates();
     Q_UNUSED(button);
     Q_UNUSED(shift);
     switch (CellAt(MoreCells, x, width)) {
@@ -170,6 +172,7 @@ void PauseAtPlacedEnd(Player& p)
 
 void EnterTrackDigit(Player& p, int digit)
 {
+    p.CD.WakeStatusUpdates(); // the passes count the typed number down
     WindowState& S = p.S;
     const int tracks = S.Toc.TrackCount;
     if (S.TrackEntryCountdown == 0) {

@@ -40,6 +40,7 @@ DriveWorker& DiscDrive::Worker()
 
 bool DiscDrive::LoadDisc(const QString& path)
 {
+    WakeStatusUpdates();
     TakeOut();
     m_discPath = path;
     m_drivePath = m_access.IsDrive(path);
@@ -59,6 +60,7 @@ bool DiscDrive::LoadDisc(const QString& path)
 
 void DiscDrive::InsertDisc(std::unique_ptr<DiscSource> disc)
 {
+    WakeStatusUpdates();
     TakeOut();
     m_discPath.clear();
     m_drivePath = false;
@@ -81,6 +83,7 @@ Result<> DiscDrive::ChangeDisc(const QString& source, const std::function<void()
     }
     if (leaving)
         leaving();
+    WakeStatusUpdates(); // the disc goes, and the new one arrives on a status event
     TakeOut();
     m_discPath = source;
     m_drivePath = drivePath;
@@ -127,6 +130,7 @@ void DiscDrive::MeterDisc()
 
 void DiscDrive::SetLoudnessWanted(bool wanted)
 {
+    WakeStatusUpdates();
     m_meter.SetWanted(wanted);
     m_engine->SetLoudnessTap(m_meter.Tap());
 }
@@ -136,6 +140,7 @@ bool DiscDrive::MeasureWholeDisc()
     // The drive's head serves play first: the whole disc is read only while it stands.
     if (!m_drivePath || !DiscIn() || m_engine->Playing())
         return false;
+    WakeStatusUpdates();
     return m_meter.MeasureWholeDisc(Worker(), m_access.ReadDisc);
 }
 
@@ -166,6 +171,12 @@ void DiscDrive::Settle()
     if (m_engine->Poll())
         m_paused = false;
     m_meter.Settle(m_drivePath ? &Worker() : nullptr);
+}
+
+bool DiscDrive::ChangesByItself() const
+{
+    return m_drivePath || m_engine->Playing() || m_incoming.Waiting() || m_tray.Moving()
+        || m_meter.Measuring();
 }
 
 void DiscDrive::Execute(DeviceCommand command)
@@ -266,6 +277,7 @@ void DiscDrive::TrayMoved(bool opened)
 
 bool DiscDrive::SetSpeed(int percent)
 {
+    WakeStatusUpdates(); // the caption and the desktop's properties show it
     if (percent < SpeedMin || percent > SpeedMax)
         return false;
     m_engine->SetSpeed(percent);
@@ -274,6 +286,7 @@ bool DiscDrive::SetSpeed(int percent)
 
 bool DiscDrive::SetPitch(int semitones)
 {
+    WakeStatusUpdates(); // the caption and the desktop's properties show it
     if (semitones < PitchMin || semitones > PitchMax)
         return false;
     m_engine->SetPitch(semitones);
@@ -282,6 +295,7 @@ bool DiscDrive::SetPitch(int semitones)
 
 bool DiscDrive::SetVolume(double volume)
 {
+    WakeStatusUpdates(); // the caption and the desktop's properties show it
     if (!(volume >= 0.0 && volume <= 1.0))
         return false;
     // Full volume before any other was asked for is the server's own choice, as it always was.

@@ -84,6 +84,9 @@ public:
 protected:
     void Execute(DeviceCommand command) override;
     void Settle() override;
+    // A physical drive always can (its door and disc are the user's); an image or a rip only
+    // while it plays, while a disc is on its way in, or while its loudness is being measured.
+    bool ChangesByItself() const override;
 
 private:
     bool DiscIn() const { return m_bay.In(); }

@@ -69,6 +69,9 @@ void MarkLabel::SetTextSoon(const QString& text)
     m_nextText = text;
     if (m_textPending)
         return;
+    // The text it shows already, with none other on its way: nothing to come back for.
+    if (text == m_label->text())
+        return;
     m_textPending = true;
     QMetaObject::invokeMethod(this, [this] {
         m_textPending = false;
