@@ -5,6 +5,8 @@
 // whatever opens is read at every track start, across the end and at random frames. Reads stay
 // in the buffer they are given and return at most the frames asked for.
 
+#include "ScratchFolder.h"
+
 #include "device/discs/CueSheet.h"
 #include "device/discs/DiscSource.h"
 
@@ -69,10 +71,7 @@ void Write(const QString& name, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/tonewell-fuzz-cue.XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_dir = QString::fromLocal8Bit(pattern);
+    g_dir = MakeScratchFolder("cue");
     QDir(g_dir).mkpath(u"dir"_s);
     QDir(g_dir).mkpath(u"sub"_s);
     const QByteArray pcm = Pcm(2 * 44100);
