@@ -1,7 +1,7 @@
 // Discs that go bad while they play: the audio file deleted, cut short or damaged in the middle.
 // The drive keeps playing (silence where nothing can be read), its position keeps moving and it
 // plays on to the end of the disc; nothing crashes or hangs. Also CUE sheets that once opened
-// as a disc with a track of no length, or made libcue complain and leak.
+// as a disc with a track of no length, or made libcue complain (on standard error) and leak.
 
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/support/StderrCapture.h"
 #include "device/discs/DiscDrive.h"
 #include "device/discs/DiscSource.h"
 #include "support/DiscFixtures.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void wordsLibcueWouldMisreadStillOpen_data();
     void wordsLibcueWouldMisreadStillOpen();
     void dataTrackAfterTheAudioMarksTheEnd();
+    void filesLibcueComplainedAboutAreReadInSilence_data();
+    void filesLibcueComplainedAboutAreReadInSilence();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -202,6 +205,49 @@ void TestDiscFaults::dataTrackAfterTheAudioMarksTheEnd()
     QCOMPARE((*opened)->Layout().TrackStarts,
              (QList<DiscFrame>{LeadInFrames, LeadInFrames + 150 * FramesPerSector}));
     QCOMPARE((*opened)->Layout().End, LeadInFrames + 375 * FramesPerSector);
+}
+
+void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence_data()
+{
+    // libcue wrote "too many files specified" for these; the sheet opened or not, but the words
+    // went to the user's terminal.
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QList<DiscFrame>>("starts"); // empty: refused
+    QTest::addColumn<QString>("reason");
+    const DiscFrame second = 75 * FramesPerSector;
+    QTest::newRow("a FILE with no TRACK before the next FILE")
+        << QByteArray("FILE \"disc.wav\" WAVE\nFILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                      " TRACK 02 AUDIO\n  INDEX 01 00:03:00\n")
+        << QList<DiscFrame>{LeadInFrames, LeadInFrames + 3 * second} << QString();
+    QTest::newRow("a TRACK whose INDEXes lie in three FILEs")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\nFILE \"disc.wav\" WAVE\n"
+                      "  INDEX 02 00:01:00\nFILE \"disc.wav\" WAVE\n  INDEX 03 00:02:00\n")
+        << QList<DiscFrame>{} << u"line 6: a TRACK reaches into a third FILE"_s;
+    QTest::newRow("a FILE inside a TRACK, then another before the next TRACK")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\nFILE \"disc.wav\" WAVE\n"
+                      "  INDEX 02 00:01:00\nFILE \"disc.wav\" WAVE\n TRACK 02 AUDIO\n  INDEX 01 00:00:00\n")
+        << QList<DiscFrame>{} << u"line 6: a TRACK reaches into a third FILE"_s;
+}
+
+void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QList<DiscFrame>, starts);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(!WriteCueDisc(dir.path(), FileKind::Wav, false).isEmpty());
+    const QString cue = dir.filePath(u"files.cue"_s);
+    QVERIFY(WriteText(cue, sheet));
+    StderrCapture said;
+    const OpenedDisc opened = OpenCueDisc(cue);
+    QCOMPARE(said.Text(), QString());
+    if (starts.isEmpty()) {
+        QVERIFY(!opened);
+        QVERIFY2(opened.Why().endsWith(reason), qPrintable(opened.Why()));
+        return;
+    }
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE((*opened)->Layout().TrackStarts, starts);
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

@@ -42,7 +42,9 @@ QString DiscToHandOver(const QString& argument, const QString& workingDir)
     const QString disc = DiscFromArgument(argument);
     if (disc.isEmpty())
         return {};
-    const QString absolute = QDir::cleanPath(QDir(workingDir).absoluteFilePath(disc));
+    // Not QDir::absoluteFilePath: it takes a name starting with ':' ("::a.cue", ":b.cue") for
+    // one of Qt's resources and leaves it relative, which the running window then refuses.
+    const QString absolute = QDir::cleanPath(disc.startsWith(u'/') ? disc : workingDir + u'/' + disc);
     return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
 }
 
