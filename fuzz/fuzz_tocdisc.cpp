@@ -120,8 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("a number of tracks no disc has:", QString::number(layout.TrackStarts.size()));
     DiscFrame previous = -1;
     for (DiscFrame s : layout.TrackStarts) {
-        if (s <= previous || s < LeadInFrames || s >= layout.End)
-            Fail("track starts not ascending within the disc");
+        if (s <= previous || s < LeadInFrames || s >= layout.End) {
+            QString starts;
+            for (DiscFrame t : layout.TrackStarts)
+                starts += QString::number(t) + u' ';
+            Fail("track starts not ascending within the disc:", starts + u"end "_s + QString::number(layout.End));
+        }
         previous = s;
     }
 

@@ -1,7 +1,8 @@
 // Discs that go bad while they play: the audio file deleted, cut short or damaged in the middle.
 // The drive keeps playing (silence where nothing can be read), its position keeps moving and it
 // plays on to the end of the disc; nothing crashes or hangs. Also CUE sheets that once opened
-// as a disc with a track of no length, or made libcue complain (on standard error) and leak.
+// as a disc with a track of no length, or made libcue complain (on standard error) and leak,
+// and a cdrdao TOC that libcdio reads as tracks on top of one another.
 
 #include <vector>
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void dataTrackAfterTheAudioMarksTheEnd();
     void filesLibcueComplainedAboutAreReadInSilence_data();
     void filesLibcueComplainedAboutAreReadInSilence();
+    void tocReadAsOverlappingTracksIsRefused();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -248,6 +250,20 @@ void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence()
     }
     QVERIFY2(opened, qPrintable(opened.Why()));
     QCOMPARE((*opened)->Layout().TrackStarts, starts);
+}
+
+void TestDiscFaults::tocReadAsOverlappingTracksIsRefused()
+{
+    // libcdio gives track 1 sectors 0-1 and track 3 sectors 0-74 of this table (track 2 has no
+    // sectors): it opened as a disc whose two tracks start at the same place.
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.filePath(u"a.bin"_s), FileKind::Bin, 0, 75 * FramesPerSector));
+    const QString toc = dir.filePath(u"overlap.toc"_s);
+    QVERIFY(WriteText(toc, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:10\nTRACK AUDIO\n"
+                           "FILE \"a.bin\" 0 00:00:10\nSTART 00:00:02\nTRACK AUDIO\nFILE \"a.bin\" 0\n"));
+    const OpenedDisc opened = OpenDisc(toc);
+    QVERIFY(!opened);
+    QVERIFY2(opened.Why().endsWith(u"track 3 starts before the track before it ends"_s), qPrintable(opened.Why()));
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

@@ -69,6 +69,10 @@ public:
             const lsn_t last = cdio_get_track_last_lsn(m_cdio, t);
             if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
                 continue;
+            // A disc's tracks follow one another; libcdio reads some image tables (files of
+            // other lengths than they say) as tracks that start inside the one before.
+            if (start < audioEnd)
+                return Failure(u"track %1 starts before the track before it ends"_s.arg(t));
             m_layout.TrackStarts.append(FrameOfLba(start));
             m_audio.append({start, last + 1});
             m_audioNumbers.append(t);
