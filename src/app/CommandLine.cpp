@@ -325,7 +325,7 @@ QString DiscFromArgument(const QString& argument)
     }
     if (url.scheme() == u"cdda"_s) {
         const QString device = url.host().isEmpty() ? url.path() : url.host();
-        if (device.isEmpty())
+        if (device.isEmpty() || device.contains(QChar(0)))
             return argument;
         if (device.startsWith(u'/'))
             return device;

@@ -283,6 +283,7 @@ void TestCommandLine::discFromArgument_data()
     QTest::newRow("another scheme") << u"http://example.org/a.cue"_s << u"http://example.org/a.cue"_s;
     // A NUL would cut the name short where it is opened; a drive's name stays in /dev.
     QTest::newRow("file URL with a NUL") << u"file:///srv/a.cue%00.txt"_s << u"file:///srv/a.cue%00.txt"_s;
+    QTest::newRow("cdda with a NUL") << u"cdda:///dev/sr0%00x"_s << u"cdda:///dev/sr0%00x"_s;
     QTest::newRow("cdda of /dev itself") << u"cdda:."_s << u"cdda:."_s;
     QTest::newRow("cdda up out of /dev") << u"cdda:sr0/../../etc/passwd"_s << u"cdda:sr0/../../etc/passwd"_s;
 }

@@ -124,6 +124,7 @@ void TestSingleInstance::junkNamesNoDisc_data()
     QTest::newRow("broken escape") << u"file:///a%zz.cue"_s;
     QTest::newRow("remote file URL") << u"file://otherhost/a.cue"_s;
     QTest::newRow("a NUL in a file URL") << u"file:///srv/a.cue%00.txt"_s;
+    QTest::newRow("a NUL in a cdda: URL") << u"cdda:///dev/sr0%00x"_s;
     QTest::newRow("cdda of /dev itself") << u"cdda:."_s;
     QTest::newRow("cdda up out of /dev") << u"cdda:sr0/../../etc/passwd"_s;
 }
