@@ -96,6 +96,8 @@ void TestSingleInstance::handOverNamesTheAbsoluteDisc_data()
     // Qt takes a name starting with ':' for one of its resources, which is absolute to it.
     QTest::newRow("a name starting with a colon") << u":a.cue"_s << u"/tmp"_s << u"/tmp/:a.cue"_s;
     QTest::newRow("a noncharacter") << u"a\uFFFF.cue"_s << u"/tmp"_s << u"/tmp/a\uFFFF.cue"_s;
+    QTest::newRow("a noncharacter beyond the first plane")
+        << u"a\U000FFFFF.cue"_s << u"/tmp"_s << u"/tmp/a\U000FFFFF.cue"_s;
 }
 
 void TestSingleInstance::handOverNamesTheAbsoluteDisc()

@@ -45,7 +45,9 @@ QString DiscToHandOver(const QString& argument, const QString& workingDir)
     // Not QDir::absoluteFilePath: it takes a name starting with ':' ("::a.cue", ":b.cue") for
     // one of Qt's resources and leaves it relative, which the running window then refuses.
     const QString absolute = QDir::cleanPath(disc.startsWith(u'/') ? disc : workingDir + u'/' + disc);
-    return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
+    // Encoded by hand: QUrl writes a noncharacter beyond the first plane (U+FFFFF) as the
+    // UTF-8 of its first surrogate alone, which names another file.
+    return u"file://"_s + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"));
 }
 
 QString DiscFromHandOver(const QString& uri)
