@@ -2,7 +2,7 @@
 // The drive keeps playing (silence where nothing can be read), its position keeps moving and it
 // plays on to the end of the disc; nothing crashes or hangs. Also CUE sheets that once opened
 // as a disc with a track of no length, or made libcue complain (on standard error) and leak,
-// and a cdrdao TOC that libcdio reads as tracks on top of one another.
+// and cdrdao TOCs that libcdio reads as tracks on top of one another or before the disc.
 
 #include <vector>
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void dataTrackAfterTheAudioMarksTheEnd();
     void filesLibcueComplainedAboutAreReadInSilence_data();
     void filesLibcueComplainedAboutAreReadInSilence();
-    void tocReadAsOverlappingTracksIsRefused();
+    void tocReadAsOverlappingOrEarlyTracksIsRefused();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -252,7 +252,7 @@ void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence()
     QCOMPARE((*opened)->Layout().TrackStarts, starts);
 }
 
-void TestDiscFaults::tocReadAsOverlappingTracksIsRefused()
+void TestDiscFaults::tocReadAsOverlappingOrEarlyTracksIsRefused()
 {
     // libcdio gives track 1 sectors 0-1 and track 3 sectors 0-74 of this table (track 2 has no
     // sectors): it opened as a disc whose two tracks start at the same place.
@@ -264,6 +264,14 @@ void TestDiscFaults::tocReadAsOverlappingTracksIsRefused()
     const OpenedDisc opened = OpenDisc(toc);
     QVERIFY(!opened);
     QVERIFY2(opened.Why().endsWith(u"track 3 starts before the track before it ends"_s), qPrintable(opened.Why()));
+
+    // A START that is no time puts the track at sector -1: a disc starting before its first
+    // frame.
+    const QString early = dir.filePath(u"early.toc"_s);
+    QVERIFY(WriteText(early, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:10\nSTART 00:00:x\n"));
+    const OpenedDisc before = OpenDisc(early);
+    QVERIFY(!before);
+    QVERIFY2(before.Why().endsWith(u"track 1 starts before the first sector"_s), qPrintable(before.Why()));
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

@@ -73,6 +73,9 @@ public:
             // other lengths than they say) as tracks that start inside the one before.
             if (start < audioEnd)
                 return Failure(u"track %1 starts before the track before it ends"_s.arg(t));
+            // A START that is no time ("00:00:x") is read as a track before sector 0.
+            if (start < 0)
+                return Failure(u"track %1 starts before the first sector"_s.arg(t));
             m_layout.TrackStarts.append(FrameOfLba(start));
             m_audio.append({start, last + 1});
             m_audioNumbers.append(t);
