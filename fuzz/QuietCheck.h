@@ -2,7 +2,8 @@
 // The program writes to standard error only its own one-line reports ("tonewell: ..."); a
 // library it calls (libcue, libcdio) that prints there is a finding. While a QuietCheck lives,
 // descriptor 2 goes to a file in memory; Foreign() ends that and gives any line written that is
-// not one of the program's own.
+// not one of the program's own. A crash inside the capture writes its report there too, where
+// it is lost: the run then ends with no report, and the finding is read under gdb.
 
 #include <cstdio>
 #include <algorithm>

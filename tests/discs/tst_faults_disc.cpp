@@ -272,6 +272,17 @@ void TestDiscFaults::tocReadAsOverlappingOrEarlyTracksIsRefused()
     const OpenedDisc before = OpenDisc(early);
     QVERIFY(!before);
     QVERIFY2(before.Why().endsWith(u"track 1 starts before the first sector"_s), qPrintable(before.Why()));
+
+    // libcdio divides by zero (SIGFPE) on these modes and on a damaged one: the test program
+    // died here.
+    for (const QByteArray mode : {"MODE2", "MODE2_FORM1", "MODE2_FORM2", "\x01UDIO"}) {
+        const QString data = dir.filePath(u"data.toc"_s);
+        QVERIFY(WriteText(data, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:40\nTRACK " + mode
+                                    + "\nFILE \"a.bin\" 0\n"));
+        const OpenedDisc refused = OpenDisc(data);
+        QVERIFY2(!refused, mode.constData());
+        QVERIFY2(refused.Why().endsWith(u"cannot be read as a cdrdao TOC"_s), qPrintable(refused.Why()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

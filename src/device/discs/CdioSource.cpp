@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -201,6 +202,15 @@ private:
     qint16 m_sector[CDIO_CD_FRAMESIZE_RAW / 2] = {};
 };
 
+// The track modes of a cdrdao TOC that libcdio reads. For MODE2, MODE2_FORM1 and MODE2_FORM2
+// (and for a word it does not know) it divides by a sector size of 0 and kills the program.
+const QSet<QByteArray>& TrackModes()
+{
+    static const QSet<QByteArray> modes = {"AUDIO", "MODE0", "MODE1", "MODE1_RAW", "MODE2_FORM_MIX",
+                                           "MODE2_RAW"};
+    return modes;
+}
+
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
 // Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
 // without its CD_TEXT blocks) with those names made absolute, once, while opening. The copy is
@@ -213,6 +223,9 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
     QList<QByteArray> lines = layout.split('\n');
     for (QByteArray& line : lines) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words[0] == "TRACK" && (words.size() < 2 || !TrackModes().contains(words[1])))
+            return nullptr;
         // Latin-1 gives each byte a character of its own, so the bytes come back as they were.
         const QString text = QString::fromLatin1(line);
         const QRegularExpressionMatch m = fileLine.match(text);
