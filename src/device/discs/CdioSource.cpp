@@ -223,7 +223,9 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
     QList<QByteArray> lines = layout.split('\n');
     for (QByteArray& line : lines) {
-        const QList<QByteArray> words = line.simplified().split(' ');
+        // libcdio reads a line as a C string: up to its first NUL.
+        const qsizetype nul = line.indexOf('\0');
+        const QList<QByteArray> words = (nul < 0 ? line : line.left(nul)).simplified().split(' ');
         if (words[0] == "TRACK" && (words.size() < 2 || !TrackModes().contains(words[1])))
             return nullptr;
         // Latin-1 gives each byte a character of its own, so the bytes come back as they were.
