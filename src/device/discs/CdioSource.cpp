@@ -273,7 +273,9 @@ OpenedDisc OpenCdioDisc(const QString& path)
             return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());
     }
-    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
+    // A TOC is read as one: left to guess, libcdio also tries it as an NRG image, whose footer
+    // it reads from the file's last bytes and allocates as much as they say.
+    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : toc ? DRIVER_CDRDAO : DRIVER_UNKNOWN);
     if (!cdio)
         return Failure(drive ? u"%1: the drive cannot be opened"_s.arg(shown)
                              : u"%1: not a disc image libcdio reads"_s.arg(shown));
