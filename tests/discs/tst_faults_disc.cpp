@@ -284,6 +284,12 @@ void TestDiscFaults::tocReadAsOverlappingOrEarlyTracksIsRefused()
         QVERIFY2(!refused, mode.toPercentEncoding().constData());
         QVERIFY2(refused.Why().endsWith(u"cannot be read as a cdrdao TOC"_s), qPrintable(refused.Why()));
     }
+    // So it did on a track's contents before any TRACK.
+    const QString headless = dir.filePath(u"headless.toc"_s);
+    QVERIFY(WriteText(headless, "CD_DA\nSILENCE 00:00:10\nTRACK AUDIO\nFILE \"a.bin\" 0\n"));
+    const OpenedDisc noTrack = OpenDisc(headless);
+    QVERIFY(!noTrack);
+    QVERIFY2(noTrack.Why().endsWith(u"cannot be read as a cdrdao TOC"_s), qPrintable(noTrack.Why()));
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

@@ -211,6 +211,15 @@ const QSet<QByteArray>& TrackModes()
     return modes;
 }
 
+// The statements that belong to a TRACK of a cdrdao TOC.
+const QSet<QByteArray>& TrackParts()
+{
+    static const QSet<QByteArray> parts = {"FILE", "AUDIOFILE", "DATAFILE", "FIFO", "SILENCE", "ZERO",
+                                           "START", "PREGAP", "INDEX", "ISRC", "COPY", "NO", "PRE_EMPHASIS",
+                                           "TWO_CHANNEL_AUDIO", "FOUR_CHANNEL_AUDIO"};
+    return parts;
+}
+
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
 // Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
 // without its CD_TEXT blocks) with those names made absolute, once, while opening. The copy is
@@ -222,11 +231,17 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
     static const QRegularExpression fileLine(
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
     QList<QByteArray> lines = layout.split('\n');
+    bool trackSeen = false;
     for (QByteArray& line : lines) {
         // libcdio reads a line as a C string: up to its first NUL.
         const qsizetype nul = line.indexOf('\0');
         const QList<QByteArray> words = (nul < 0 ? line : line.left(nul)).simplified().split(' ');
         if (words[0] == "TRACK" && (words.size() < 2 || !TrackModes().contains(words[1])))
+            return nullptr;
+        // What makes up a track, before any TRACK: libcdio gives it a track of no mode.
+        if (words[0] == "TRACK")
+            trackSeen = true;
+        else if (!trackSeen && TrackParts().contains(words[0]))
             return nullptr;
         // Latin-1 gives each byte a character of its own, so the bytes come back as they were.
         const QString text = QString::fromLatin1(line);
@@ -273,9 +288,7 @@ OpenedDisc OpenCdioDisc(const QString& path)
             return Failure(u"%1: cannot be read as a cdrdao TOC"_s.arg(shown));
         name = QFile::encodeName(toc->fileName());
     }
-    // A TOC is read as one: left to guess, libcdio also tries it as an NRG image, whose footer
-    // it reads from the file's last bytes and allocates as much as they say.
-    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : toc ? DRIVER_CDRDAO : DRIVER_UNKNOWN);
+    CdIo_t* cdio = cdio_open(name.constData(), drive ? DRIVER_DEVICE : DRIVER_UNKNOWN);
     if (!cdio)
         return Failure(drive ? u"%1: the drive cannot be opened"_s.arg(shown)
                              : u"%1: not a disc image libcdio reads"_s.arg(shown));
