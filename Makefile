@@ -43,7 +43,7 @@ test-asan: deps-test
 # fuzz/corpus/<target>; what a run finds lands in $(FUZZ_BUILD)/findings/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = profile entry cue toc
+FUZZ_TARGETS = profile entry cue toc labels tocdisc handover
 fuzz:
 	bash scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEWELL_FUZZ=ON

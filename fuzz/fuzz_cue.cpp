@@ -3,7 +3,11 @@
 // rates ("r.wav" 22.05 kHz, "m.wav" 48 kHz in three channels), a raw sector file ("b.bin", also
 // as "c.bin" and in "sub/"), a folder ("dir") and a file that is no audio ("text.txt");
 // whatever opens is read at every track start, across the end and at random frames. Reads stay
-// in the buffer they are given and return at most the frames asked for.
+// in the buffer they are given and return at most the frames asked for. Opening writes
+// nothing to standard error but the program's own reports.
+
+#include "QuietCheck.h"
+#include "ScratchFolder.h"
 
 #include "device/discs/CueSheet.h"
 #include "device/discs/DiscSource.h"
@@ -69,10 +73,7 @@ void Write(const QString& name, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/tonewell-fuzz-cue.XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_dir = QString::fromLocal8Bit(pattern);
+    g_dir = MakeScratchFolder("cue");
     QDir(g_dir).mkpath(u"dir"_s);
     QDir(g_dir).mkpath(u"sub"_s);
     const QByteArray pcm = Pcm(2 * 44100);
@@ -95,7 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString cue = g_dir + u"/s.cue"_s;
     Write(u"s.cue"_s, QByteArray(sheet.data(), qsizetype(sheet.size())));
 
+    QuietCheck quiet;
     OpenedDisc opened = OpenCueDisc(cue);
+    if (const std::string said = quiet.Foreign(); !said.empty()) {
+        std::fprintf(stderr, "cue fuzz: opening wrote to standard error: %s\n", said.c_str());
+        std::abort();
+    }
     if (!opened) {
         if (opened.Why().isEmpty()) {
             std::fprintf(stderr, "cue fuzz: refused without a reason\n");

@@ -46,19 +46,39 @@ QString TakeName(FuzzedDataProvider& in)
     return QString::fromUtf8(in.ConsumeRandomLengthString(24));
 }
 
-// Names the file itself uses, so that the checks also cover what the changes must not touch.
-void NamesInFile(const QByteArray& bytes, std::vector<QString>& sections, std::vector<QString>& keys)
+// Names the file itself uses, so that the checks also cover what the changes must not touch:
+// its sections and keys (the changes pick from them) and each key under the section it stands
+// in. Checking every key in every section read the document a thousand times a run and took
+// most of the target's time; a key written into another section is still seen through the
+// first few sections and keys crossed.
+struct FileNames {
+    std::vector<QString> Sections, Keys;
+    std::vector<std::pair<QString, QString>> Pairs;
+};
+
+FileNames NamesInFile(const QByteArray& bytes)
 {
+    FileNames names;
+    QString section;
     for (const QByteArray& raw : bytes.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith('[')) {
             const qsizetype close = line.indexOf(']');
-            if (sections.size() < 16)
-                sections.push_back(QString::fromUtf8(line.mid(1, close < 0 ? -1 : close - 1)));
-        } else if (const qsizetype eq = line.indexOf('='); eq > 0 && keys.size() < 16) {
-            keys.push_back(QString::fromUtf8(line.left(eq)));
+            section = QString::fromUtf8(line.mid(1, close < 0 ? -1 : close - 1));
+            if (names.Sections.size() < 16)
+                names.Sections.push_back(section);
+        } else if (const qsizetype eq = line.indexOf('='); eq > 0) {
+            const QString key = QString::fromUtf8(line.left(eq));
+            if (names.Keys.size() < 16)
+                names.Keys.push_back(key);
+            if (names.Pairs.size() < 32)
+                names.Pairs.emplace_back(section, key);
         }
     }
+    for (size_t s = 0; s < names.Sections.size() && s < 4; ++s)
+        for (size_t k = 0; k < names.Keys.size() && k < 4; ++k)
+            names.Pairs.emplace_back(names.Sections[s], names.Keys[k]);
+    return names;
 }
 
 } // namespace
@@ -66,15 +86,18 @@ void NamesInFile(const QByteArray& bytes, std::vector<QString>& sections, std::v
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const std::string fileText = in.ConsumeRandomLengthString(4096);
+    // A kilobyte is some thirty lines, room for every rule of the format; longer files only make
+    // each run slower.
+    const std::string fileText = in.ConsumeRandomLengthString(1024);
     const QByteArray bytes(fileText.data(), qsizetype(fileText.size()));
 
     ProfileDocument doc = ProfileDocument::Parse(bytes);
     if (doc.Serialise() != bytes)
         Fail("an unchanged file is not written back byte for byte");
 
-    std::vector<QString> sections, keys;
-    NamesInFile(bytes, sections, keys);
+    const FileNames names = NamesInFile(bytes);
+    const std::vector<QString>& sections = names.Sections;
+    const std::vector<QString>& keys = names.Keys;
 
     // What every (section, key) must read: the file's own values, then each change's.
     using Name = std::pair<QString, QString>;
@@ -84,9 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!expected.count(n))
             expected[n] = doc.Value(s, k);
     };
-    for (const QString& s : sections)
-        for (const QString& k : keys)
-            track(s, k);
+    for (const auto& [s, k] : names.Pairs)
+        track(s, k);
 
     int changes = in.ConsumeIntegralInRange(0, 8);
     while (changes-- > 0 && in.remaining_bytes() > 0) {

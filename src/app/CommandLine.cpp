@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -303,19 +304,35 @@ QString CommandLineMessage(const QString& why)
     return u"tonewell: "_s + line + u'\n';
 }
 
+namespace {
+// The path a URL names, its escapes decoded as UTF-8. QUrl's own decoding (toLocalFile) makes a
+// noncharacter (U+FFFE, U+FFFF, U+FDD0 ...) three replacement characters, so a file named with
+// one reached the running window as another name.
+QString DecodedPath(const QUrl& url)
+{
+    return QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+} // namespace
+
 QString DiscFromArgument(const QString& argument)
 {
     const QUrl url(argument);
     if (url.scheme() == u"file"_s) {
         const bool local = url.host().isEmpty() || url.host() == u"localhost"_s;
-        const QString file = local ? url.adjusted(QUrl::RemoveAuthority).toLocalFile() : QString();
-        return file.isEmpty() ? argument : file;
+        const QString file = local ? DecodedPath(url) : QString();
+        // "%00" would cut the name short where the file is opened: another file.
+        return file.isEmpty() || file.contains(QChar(0)) ? argument : file;
     }
     if (url.scheme() == u"cdda"_s) {
         const QString device = url.host().isEmpty() ? url.path() : url.host();
-        if (device.isEmpty())
+        if (device.isEmpty() || device.contains(QChar(0)))
             return argument;
-        return device.startsWith(u'/') ? device : u"/dev/"_s + device;
+        if (device.startsWith(u'/'))
+            return device;
+        // A name of a drive lies in /dev: "cdda:.." or "cdda:sr0/../../etc" names no drive.
+        const QString drive = u"/dev/"_s + device;
+        const QString clean = QDir::cleanPath(drive);
+        return clean.startsWith(u"/dev/"_s) ? drive : argument;
     }
     return argument;
 }

@@ -79,8 +79,9 @@ QString CommandLineMessage(const QString& why);
 
 // The drive or file a DISC names: "cdda://sr0", "cdda:sr0" and "cdda:///dev/sr0" the drive
 // /dev/sr0, "file:///path" the local file; anything else is a path, taken as it is. A file: or
-// cdda: URL that names no local file or drive ("file://", "cdda://", "file://host/a.cue") is
-// also taken as it is, so that opening it fails and says what was given.
+// cdda: URL that names no local file or drive ("file://", "cdda://", "file://host/a.cue", a
+// NUL as "%00", "cdda:.." outside /dev) is also taken as it is, so that opening it fails and
+// says what was given.
 QString DiscFromArgument(const QString& argument);
 
 } // namespace tw

@@ -21,6 +21,18 @@ QString Seconds(const TrackTable& toc, double ms)
     return QString::number((ms - toc.TrackStart(1)) / 1000.0, 'f', 6);
 }
 
+// The time a label gets for an entry's time text. Seconds are shown without a carry, so
+// "[01] 01:60.0" reads as the time that is written "[01] 02:00.0"; a label there would come
+// back as that other text, a second entry of the same passage next to the first. Such a text
+// gets the millisecond before, the last one it is written for.
+double LabelTime(const TrackTable& toc, QStringView text)
+{
+    const double t = TimeFromText(toc, text);
+    if (TimeTextTenths(toc, RoundTime(t)) != text && TimeTextTenths(toc, RoundTime(t - 1)) == text)
+        return t - 1;
+    return t;
+}
+
 // A time field: a decimal number of seconds. A decimal comma (files written under such a
 // locale) is read as the point.
 std::optional<double> ReadSeconds(QStringView text)
@@ -70,8 +82,8 @@ QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries)
 {
     QString out;
     for (const QString& entry : entries) {
-        const double start = TimeFromText(toc, EntryStartText(entry));
-        const double end = TimeFromText(toc, EntryEndText(entry));
+        const double start = LabelTime(toc, EntryStartText(entry));
+        const double end = LabelTime(toc, EntryEndText(entry));
         QString text = EntryCaption(entry);
         text.replace(u'\t', u' ');
         out += Seconds(toc, start) + u'\t' + Seconds(toc, end) + u'\t' + text + u'\n';

@@ -16,7 +16,9 @@ namespace tw {
 // The entries as a label file: each entry's start and end (seconds from the start of track 1,
 // six decimals and a dot in every locale) and its caption. A tab in a caption would end the
 // label's text for a reader, so it is written as a space. The loop flag has no place in the
-// format and does not travel. LF line ends, UTF-8, no byte-order mark.
+// format and does not travel. LF line ends, UTF-8, no byte-order mark. A time shown with 60.0
+// seconds ("[01] 01:60.0", seconds have no carry) is written a millisecond early, so that the
+// file reads back as the same entries rather than as "[01] 02:00.0".
 QByteArray LabelsFromEntries(const TrackTable& toc, const QStringList& entries);
 
 struct LabelsRead {

@@ -266,6 +266,9 @@ void TestCommandLine::discFromArgument_data()
     QTest::newRow("file URL") << u"file:///srv/cd/a%20b.cue"_s << u"/srv/cd/a b.cue"_s;
     QTest::newRow("file URL of localhost") << u"file://localhost/srv/a.cue"_s << u"/srv/a.cue"_s;
     QTest::newRow("file URL, not ASCII") << u"file:///srv/%C3%A9tude.cue"_s << u"/srv/étude.cue"_s;
+    // QUrl's own decoding made each of these three U+FFFD, another file's name.
+    QTest::newRow("file URL, a noncharacter") << u"file:///srv/a%EF%BF%BF%EF%B7%90.cue"_s
+                                              << u"/srv/a\uFFFF\uFDD0.cue"_s;
     QTest::newRow("relative path") << u"album.cue"_s << u"album.cue"_s;
     QTest::newRow("relative, up") << u"../cd/album.cue"_s << u"../cd/album.cue"_s;
     QTest::newRow("absolute path") << u"/srv/cd/a.cue"_s << u"/srv/cd/a.cue"_s;
@@ -278,6 +281,11 @@ void TestCommandLine::discFromArgument_data()
     QTest::newRow("cdda of nothing") << u"cdda://"_s << u"cdda://"_s;
     QTest::newRow("a file on another host") << u"file://otherhost/a.cue"_s << u"file://otherhost/a.cue"_s;
     QTest::newRow("another scheme") << u"http://example.org/a.cue"_s << u"http://example.org/a.cue"_s;
+    // A NUL would cut the name short where it is opened; a drive's name stays in /dev.
+    QTest::newRow("file URL with a NUL") << u"file:///srv/a.cue%00.txt"_s << u"file:///srv/a.cue%00.txt"_s;
+    QTest::newRow("cdda with a NUL") << u"cdda:///dev/sr0%00x"_s << u"cdda:///dev/sr0%00x"_s;
+    QTest::newRow("cdda of /dev itself") << u"cdda:."_s << u"cdda:."_s;
+    QTest::newRow("cdda up out of /dev") << u"cdda:sr0/../../etc/passwd"_s << u"cdda:sr0/../../etc/passwd"_s;
 }
 
 void TestCommandLine::discFromArgument()

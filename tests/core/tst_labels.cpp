@@ -55,6 +55,7 @@ private Q_SLOTS:
     void importCutsLongLabelTexts();
     void importWithNoDiscSkipsEverything();
     void exportThenImportGivesTheSameEntries();
+    void sixtySecondsReadBackAsTheSameEntry();
     void storeReplacesEntriesWithTheSameTimes();
     void importNeverReplacesAnEntry();
     void addAbsentMergesInOneStep();
@@ -283,6 +284,25 @@ void TestLabels::exportThenImportGivesTheSameEntries()
     QVERIFY2(read, qPrintable(read.Why()));
     QCOMPARE(read->Entries, entries);
     QCOMPARE(LabelsFromEntries(ThreeTracks(), read->Entries), file);
+}
+
+void TestLabels::sixtySecondsReadBackAsTheSameEntry()
+{
+    // Seconds are shown without a carry: these times were exported as 60 s and 180 s, which
+    // read back as "[01] 01:00.0" and "[01] 03:00.0" (other entries), and an import into the
+    // list holding them added each passage a second time.
+    const QStringList entries{E("[01] 00:60.0", "[01] 02:60.0", false, u"a"_s),
+                              E("[01] 02:59.9", "[01] 02:60.0", false, u"b"_s)};
+    const QByteArray file = LabelsFromEntries(ThreeTracks(), entries);
+    const Result<LabelsRead> read = EntriesFromLabels(ThreeTracks(), file);
+    QVERIFY2(read, qPrintable(read.Why()));
+    QCOMPARE(read->Entries, entries);
+    EditList list;
+    for (const QString& e : entries)
+        list.Add(e);
+    QCOMPARE(list.AddAbsent(read->Entries), 0);
+    // Within the tenth the entries show, and no more than a millisecond off.
+    QCOMPARE(file, QByteArray("59.999000\t179.999000\ta\n179.900000\t179.999000\tb\n"));
 }
 
 void TestLabels::storeReplacesEntriesWithTheSameTimes()

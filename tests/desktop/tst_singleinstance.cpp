@@ -93,6 +93,11 @@ void TestSingleInstance::handOverNamesTheAbsoluteDisc_data()
     QTest::newRow("space, hash, percent") << u"my #1 100%.cue"_s << u"/tmp/x y"_s << u"/tmp/x y/my #1 100%.cue"_s;
     QTest::newRow("question mark") << u"why?.cue"_s << u"/tmp"_s << u"/tmp/why?.cue"_s;
     QTest::newRow("not ASCII") << u"Grüße/ß.cue"_s << u"/tmp/ö"_s << u"/tmp/ö/Grüße/ß.cue"_s;
+    // Qt takes a name starting with ':' for one of its resources, which is absolute to it.
+    QTest::newRow("a name starting with a colon") << u":a.cue"_s << u"/tmp"_s << u"/tmp/:a.cue"_s;
+    QTest::newRow("a noncharacter") << u"a\uFFFF.cue"_s << u"/tmp"_s << u"/tmp/a\uFFFF.cue"_s;
+    QTest::newRow("a noncharacter beyond the first plane")
+        << u"a\U000FFFFF.cue"_s << u"/tmp"_s << u"/tmp/a\U000FFFFF.cue"_s;
 }
 
 void TestSingleInstance::handOverNamesTheAbsoluteDisc()
@@ -120,6 +125,10 @@ void TestSingleInstance::junkNamesNoDisc_data()
     QTest::newRow("cdda of nothing") << u"cdda://"_s;
     QTest::newRow("broken escape") << u"file:///a%zz.cue"_s;
     QTest::newRow("remote file URL") << u"file://otherhost/a.cue"_s;
+    QTest::newRow("a NUL in a file URL") << u"file:///srv/a.cue%00.txt"_s;
+    QTest::newRow("a NUL in a cdda: URL") << u"cdda:///dev/sr0%00x"_s;
+    QTest::newRow("cdda of /dev itself") << u"cdda:."_s;
+    QTest::newRow("cdda up out of /dev") << u"cdda:sr0/../../etc/passwd"_s;
 }
 
 void TestSingleInstance::junkNamesNoDisc()

@@ -1,7 +1,8 @@
 // Discs that go bad while they play: the audio file deleted, cut short or damaged in the middle.
 // The drive keeps playing (silence where nothing can be read), its position keeps moving and it
 // plays on to the end of the disc; nothing crashes or hangs. Also CUE sheets that once opened
-// as a disc with a track of no length, or made libcue complain and leak.
+// as a disc with a track of no length, or made libcue complain (on standard error) and leak,
+// and cdrdao TOCs that libcdio reads as tracks on top of one another or before the disc.
 
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/support/StderrCapture.h"
 #include "device/discs/DiscDrive.h"
 #include "device/discs/DiscSource.h"
 #include "support/DiscFixtures.h"
@@ -54,6 +56,9 @@ private Q_SLOTS:
     void wordsLibcueWouldMisreadStillOpen_data();
     void wordsLibcueWouldMisreadStillOpen();
     void dataTrackAfterTheAudioMarksTheEnd();
+    void filesLibcueComplainedAboutAreReadInSilence_data();
+    void filesLibcueComplainedAboutAreReadInSilence();
+    void tocReadAsOverlappingOrEarlyTracksIsRefused();
 };
 
 void TestDiscFaults::playGoesOnOverAFileThatGoesBad_data()
@@ -202,6 +207,89 @@ void TestDiscFaults::dataTrackAfterTheAudioMarksTheEnd()
     QCOMPARE((*opened)->Layout().TrackStarts,
              (QList<DiscFrame>{LeadInFrames, LeadInFrames + 150 * FramesPerSector}));
     QCOMPARE((*opened)->Layout().End, LeadInFrames + 375 * FramesPerSector);
+}
+
+void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence_data()
+{
+    // libcue wrote "too many files specified" for these; the sheet opened or not, but the words
+    // went to the user's terminal.
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QList<DiscFrame>>("starts"); // empty: refused
+    QTest::addColumn<QString>("reason");
+    const DiscFrame second = 75 * FramesPerSector;
+    QTest::newRow("a FILE with no TRACK before the next FILE")
+        << QByteArray("FILE \"disc.wav\" WAVE\nFILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                      " TRACK 02 AUDIO\n  INDEX 01 00:03:00\n")
+        << QList<DiscFrame>{LeadInFrames, LeadInFrames + 3 * second} << QString();
+    QTest::newRow("a TRACK whose INDEXes lie in three FILEs")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\nFILE \"disc.wav\" WAVE\n"
+                      "  INDEX 02 00:01:00\nFILE \"disc.wav\" WAVE\n  INDEX 03 00:02:00\n")
+        << QList<DiscFrame>{} << u"line 6: a TRACK reaches into a third FILE"_s;
+    QTest::newRow("a FILE inside a TRACK, then another before the next TRACK")
+        << QByteArray("FILE \"disc.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\nFILE \"disc.wav\" WAVE\n"
+                      "  INDEX 02 00:01:00\nFILE \"disc.wav\" WAVE\n TRACK 02 AUDIO\n  INDEX 01 00:00:00\n")
+        << QList<DiscFrame>{} << u"line 6: a TRACK reaches into a third FILE"_s;
+}
+
+void TestDiscFaults::filesLibcueComplainedAboutAreReadInSilence()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QList<DiscFrame>, starts);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(!WriteCueDisc(dir.path(), FileKind::Wav, false).isEmpty());
+    const QString cue = dir.filePath(u"files.cue"_s);
+    QVERIFY(WriteText(cue, sheet));
+    StderrCapture said;
+    const OpenedDisc opened = OpenCueDisc(cue);
+    QCOMPARE(said.Text(), QString());
+    if (starts.isEmpty()) {
+        QVERIFY(!opened);
+        QVERIFY2(opened.Why().endsWith(reason), qPrintable(opened.Why()));
+        return;
+    }
+    QVERIFY2(opened, qPrintable(opened.Why()));
+    QCOMPARE((*opened)->Layout().TrackStarts, starts);
+}
+
+void TestDiscFaults::tocReadAsOverlappingOrEarlyTracksIsRefused()
+{
+    // libcdio gives track 1 sectors 0-1 and track 3 sectors 0-74 of this table (track 2 has no
+    // sectors): it opened as a disc whose two tracks start at the same place.
+    QTemporaryDir dir;
+    QVERIFY(WriteAudio(dir.filePath(u"a.bin"_s), FileKind::Bin, 0, 75 * FramesPerSector));
+    const QString toc = dir.filePath(u"overlap.toc"_s);
+    QVERIFY(WriteText(toc, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:10\nTRACK AUDIO\n"
+                           "FILE \"a.bin\" 0 00:00:10\nSTART 00:00:02\nTRACK AUDIO\nFILE \"a.bin\" 0\n"));
+    const OpenedDisc opened = OpenDisc(toc);
+    QVERIFY(!opened);
+    QVERIFY2(opened.Why().endsWith(u"track 3 starts before the track before it ends"_s), qPrintable(opened.Why()));
+
+    // A START that is no time puts the track at sector -1: a disc starting before its first
+    // frame.
+    const QString early = dir.filePath(u"early.toc"_s);
+    QVERIFY(WriteText(early, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:10\nSTART 00:00:x\n"));
+    const OpenedDisc before = OpenDisc(early);
+    QVERIFY(!before);
+    QVERIFY2(before.Why().endsWith(u"track 1 starts before the first sector"_s), qPrintable(before.Why()));
+
+    // libcdio divides by zero (SIGFPE) on these modes and on a damaged one: the test program
+    // died here.
+    for (const QByteArray mode : {QByteArray("MODE2"), QByteArray("MODE2_FORM1"), QByteArray("MODE2_FORM2"),
+                                  QByteArray("\x01UDIO"), QByteArray("\0 MODE1", 7)}) {
+        const QString data = dir.filePath(u"data.toc"_s);
+        QVERIFY(WriteText(data, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:40\nTRACK " + mode
+                                    + "\nFILE \"a.bin\" 0\n"));
+        const OpenedDisc refused = OpenDisc(data);
+        QVERIFY2(!refused, mode.toPercentEncoding().constData());
+        QVERIFY2(refused.Why().endsWith(u"cannot be read as a cdrdao TOC"_s), qPrintable(refused.Why()));
+    }
+    // So it did on a track's contents before any TRACK.
+    const QString headless = dir.filePath(u"headless.toc"_s);
+    QVERIFY(WriteText(headless, "CD_DA\nSILENCE 00:00:10\nTRACK AUDIO\nFILE \"a.bin\" 0\n"));
+    const OpenedDisc noTrack = OpenDisc(headless);
+    QVERIFY(!noTrack);
+    QVERIFY2(noTrack.Why().endsWith(u"cannot be read as a cdrdao TOC"_s), qPrintable(noTrack.Why()));
 }
 
 QTEST_GUILESS_MAIN(TestDiscFaults)

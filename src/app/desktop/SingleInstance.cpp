@@ -42,8 +42,12 @@ QString DiscToHandOver(const QString& argument, const QString& workingDir)
     const QString disc = DiscFromArgument(argument);
     if (disc.isEmpty())
         return {};
-    const QString absolute = QDir::cleanPath(QDir(workingDir).absoluteFilePath(disc));
-    return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
+    // Not QDir::absoluteFilePath: it takes a name starting with ':' ("::a.cue", ":b.cue") for
+    // one of Qt's resources and leaves it relative, which the running window then refuses.
+    const QString absolute = QDir::cleanPath(disc.startsWith(u'/') ? disc : workingDir + u'/' + disc);
+    // Encoded by hand: QUrl writes a noncharacter beyond the first plane (U+FFFFF) as the
+    // UTF-8 of its first surrogate alone, which names another file.
+    return u"file://"_s + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"));
 }
 
 QString DiscFromHandOver(const QString& uri)

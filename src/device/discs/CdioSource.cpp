@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -113,6 +114,13 @@ public:
             const lsn_t last = cdio_get_track_last_lsn(m_cdio, t);
             if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
                 continue;
+            // A disc's tracks follow one another; libcdio reads some image tables (files of
+            // other lengths than they say) as tracks that start inside the one before.
+            if (start < audioEnd)
+                return Failure(u"track %1 starts before the track before it ends"_s.arg(t));
+            // A START that is no time ("00:00:x") is read as a track before sector 0.
+            if (start < 0)
+                return Failure(u"track %1 starts before the first sector"_s.arg(t));
             m_layout.TrackStarts.append(FrameOfLba(start));
             m_audio.append({start, last + 1});
             m_audioNumbers.append(t);
@@ -313,6 +321,24 @@ void NoteParanoia(long inpos, paranoia_cb_mode_t mode)
         t_reading->NoteSkipped(lsn_t(inpos / CD_FRAMEWORDS));
 }
 
+// The track modes of a cdrdao TOC that libcdio reads. For MODE2, MODE2_FORM1 and MODE2_FORM2
+// (and for a word it does not know) it divides by a sector size of 0 and kills the program.
+const QSet<QByteArray>& TrackModes()
+{
+    static const QSet<QByteArray> modes = {"AUDIO", "MODE0", "MODE1", "MODE1_RAW", "MODE2_FORM_MIX",
+                                           "MODE2_RAW"};
+    return modes;
+}
+
+// The statements that belong to a TRACK of a cdrdao TOC.
+const QSet<QByteArray>& TrackParts()
+{
+    static const QSet<QByteArray> parts = {"FILE", "AUDIOFILE", "DATAFILE", "FIFO", "SILENCE", "ZERO",
+                                           "START", "PREGAP", "INDEX", "ISRC", "COPY", "NO", "PRE_EMPHASIS",
+                                           "TWO_CHANNEL_AUDIO", "FOUR_CHANNEL_AUDIO"};
+    return parts;
+}
+
 // libcdio opens the files a cdrdao TOC names relative to the working folder, not to the TOC.
 // Rather than change the process's folder, libcdio reads a copy of the TOC's layout (the file
 // without its CD_TEXT blocks) with those names made absolute, once, while opening. The copy is
@@ -324,7 +350,18 @@ std::unique_ptr<QTemporaryFile> TocWithAbsoluteFiles(const QString& tocPath, con
     static const QRegularExpression fileLine(
         uR"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)"([^"\\]*)")re"_s);
     QList<QByteArray> lines = layout.split('\n');
+    bool trackSeen = false;
     for (QByteArray& line : lines) {
+        // libcdio reads a line as a C string: up to its first NUL.
+        const qsizetype nul = line.indexOf('\0');
+        const QList<QByteArray> words = (nul < 0 ? line : line.left(nul)).simplified().split(' ');
+        if (words[0] == "TRACK" && (words.size() < 2 || !TrackModes().contains(words[1])))
+            return nullptr;
+        // What makes up a track, before any TRACK: libcdio gives it a track of no mode.
+        if (words[0] == "TRACK")
+            trackSeen = true;
+        else if (!trackSeen && TrackParts().contains(words[0]))
+            return nullptr;
         // Latin-1 gives each byte a character of its own, so the bytes come back as they were.
         const QString text = QString::fromLatin1(line);
         const QRegularExpressionMatch m = fileLine.match(text);

@@ -219,6 +219,21 @@ Result<CueSheet> ParseCueSheet(const QByteArray& text)
     QSet<int> trackNumbers;
     // A TRACK without any INDEX is a syntax error to libcue, which then leaks what it had built.
     bool indexSeen = false;
+    // A FILE goes to libcue only once a line follows that belongs to it: a FILE followed by
+    // another FILE with no TRACK between is "too many files specified" on standard error.
+    // After a TRACK one FILE may follow before the next TRACK: the next track's file, or the
+    // file this track's INDEX 01 lies in after its pregap. libcue refuses a second one with a
+    // complaint on standard error.
+    QByteArray pendingFile;
+    int pendingFileLine = 0;
+    int filesInTrack = 0;
+    const auto write = [&](const QByteArray& canonicalLine) {
+        canonical += pendingFile + canonicalLine;
+        pendingFile.clear();
+    };
+    const auto reachesThirdFile = [&] {
+        return !pendingFile.isEmpty() && !trackFile.isEmpty() && ++filesInTrack > 1;
+    };
     const QList<QByteArray> lines = body.split('\n');
     for (int ln = 0; ln < lines.size(); ++ln) {
         QByteArray line = lines[ln];
@@ -254,7 +269,8 @@ Result<CueSheet> ParseCueSheet(const QByteArray& text)
             // libcue's scanner takes a backslash in a name as an escape and a type that begins
             // like a command ("REMARY") as that command. It takes nothing from a FILE line, so
             // it sees the FILE's number and a type it knows, never the words read.
-            canonical += "FILE \"" + QByteArray::number(sheet.Files.size() - 1) + "\" BINARY\n";
+            pendingFile = "FILE \"" + QByteArray::number(sheet.Files.size() - 1) + "\" BINARY\n";
+            pendingFileLine = ln + 1;
         } else if (command == "TRACK") {
             int number = 0;
             if (w.size() != 3 || !ParseNumber(w[1], 1, 99, number))
@@ -267,27 +283,33 @@ Result<CueSheet> ParseCueSheet(const QByteArray& text)
                 return bad(u"TRACK %1 appears twice"_s.arg(number));
             if (!trackLine.isEmpty() && !indexSeen)
                 return bad(u"the TRACK before has no INDEX"_s);
+            if (reachesThirdFile())
+                return Failure(u"line %1: a TRACK reaches into a third FILE"_s.arg(pendingFileLine));
             indexSeen = false;
             trackNumbers.insert(number);
             trackFile.append(int(sheet.Files.size()) - 1);
             trackLine.append(ln + 1);
-            canonical += "TRACK " + QByteArray::number(number).rightJustified(2, '0') + ' '
-                + w[2].toUpper() + '\n';
+            write("TRACK " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2].toUpper()
+                  + '\n');
+            filesInTrack = 0;
         } else if (command == "INDEX") {
             int number = 0;
             if (w.size() != 3 || !ParseNumber(w[1], 0, 99, number) || !IsMsf(w[2]))
                 return bad(u"INDEX needs a number from 0 to 99 and a time mm:ss:ff"_s);
             if (trackFile.isEmpty())
                 return bad(u"INDEX before any TRACK"_s);
+            if (reachesThirdFile())
+                return Failure(u"line %1: a TRACK reaches into a third FILE"_s.arg(pendingFileLine));
             indexSeen = true;
-            canonical += "INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2]
-                + '\n';
+            write("INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + w[2] + '\n');
         } else if (command == "PREGAP" || command == "POSTGAP") {
             if (w.size() != 2 || !IsMsf(w[1]))
                 return bad(u"%1 needs a time mm:ss:ff"_s.arg(QString::fromLatin1(command)));
             if (trackFile.isEmpty())
                 return bad(u"%1 before any TRACK"_s.arg(QString::fromLatin1(command)));
-            canonical += command + ' ' + w[1] + '\n';
+            if (reachesThirdFile())
+                return Failure(u"line %1: a TRACK reaches into a third FILE"_s.arg(pendingFileLine));
+            write(command + ' ' + w[1] + '\n');
         } else {
             return bad(u"unknown command \"%1\""_s.arg(QString::fromUtf8(w[0].left(40))));
         }

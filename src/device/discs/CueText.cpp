@@ -78,6 +78,9 @@ CueText ReadCueText(const QByteArray& utf8Text)
     QStringList values;
     QByteArray sheet;
     int tracks = 0;
+    // A FILE is written just before the TRACK that follows it: a FILE followed by another with
+    // no TRACK between is "too many files specified" to libcue, on standard error.
+    bool fileBeforeTrack = false;
     const auto placeholder = [&](const QByteArray& command, const QByteArray& rest) {
         const QString value = ValueOf(rest);
         if (value.isEmpty())
@@ -89,10 +92,13 @@ CueText ReadCueText(const QByteArray& utf8Text)
         QByteArray word, rest;
         SplitWord(line, word, rest);
         if (word == "FILE") {
-            sheet += "FILE \"0\" BINARY\n";
+            fileBeforeTrack = true;
         } else if (word == "TRACK") {
             if (++tracks > TrackTable::MaxTracks)
                 break;
+            if (fileBeforeTrack)
+                sheet += "FILE \"0\" BINARY\n";
+            fileBeforeTrack = false;
             sheet += "TRACK " + QByteArray::number(tracks).rightJustified(2, '0')
                 + " AUDIO\nINDEX 01 00:00:00\n";
         } else if (word == "TITLE" || word == "PERFORMER" || word == "SONGWRITER") {

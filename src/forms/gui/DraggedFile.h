@@ -1,5 +1,5 @@
 #pragma once
-// Which drags the main window takes: those whose first item is a local file.
+// Which drags the main window takes: those whose first item is a file of this machine.
 
 #include <optional>
 
@@ -9,7 +9,8 @@ class QMimeData;
 
 namespace tw {
 
-// The local file a drag carries first; none when its first item is no local file.
+// The local file a drag carries first (an absolute path); none when its first item is no
+// file: URL of this machine (another host's, a relative one, one with a NUL in its name).
 std::optional<QString> DraggedLocalFile(const QMimeData* data);
 
 } // namespace tw
