@@ -61,7 +61,12 @@ e2e_running() {
 }
 
 e2e_cleanup() {
-  local pid _ left
+  local rc=$? pid _ left
+  # A sound server that died under a failing test takes its reason with the folder: show it.
+  if (( rc != 0 )) && [[ -n "${E2E_PULSE_PID:-}" ]] && ! e2e_running "$E2E_PULSE_PID"; then
+    echo "the sound server had ended; the end of its log:" >&2
+    tail -n 20 "$E2E_TMP/pulse.log" >&2 || true
+  fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   # What has not ended two seconds after the polite signal gets the hard one.
   for _ in $(seq 20); do
@@ -130,7 +135,8 @@ e2e_start_sound() {
     -L "module-native-protocol-unix" \
     -L "module-null-sink sink_name=capture rate=44100 channels=2" \
     -L "module-always-sink" >"$E2E_TMP/pulse.log" 2>&1 &
-  E2E_PIDS+=($!)
+  E2E_PULSE_PID=$!
+  E2E_PIDS+=($E2E_PULSE_PID)
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || e2e_fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse.log")"
   pactl set-default-sink capture
