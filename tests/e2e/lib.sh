@@ -61,7 +61,12 @@ e2e_running() {
 }
 
 e2e_cleanup() {
-  local pid _ left
+  local rc=$? pid _ left
+  # A sound server that died under a failing test takes its reason with the folder: show it.
+  if (( rc != 0 )) && [[ -n "${E2E_PULSE_PID:-}" ]] && ! e2e_running "$E2E_PULSE_PID"; then
+    echo "the sound server had ended; the end of its log:" >&2
+    tail -n 20 "$E2E_TMP/pulse.log" >&2 || true
+  fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   # What has not ended two seconds after the polite signal gets the hard one.
   for _ in $(seq 20); do
@@ -95,8 +100,12 @@ e2e_own_copy() {
 e2e_start_desktop() {
   # Xvfb picks a free display itself and writes its number: tests run side by side, and
   # checking for a free lock file first would let two of them race for the same one.
-  local d _
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  # -noreset: by default the server starts over each time its last client leaves, and a client
+  # that connects while it does so is refused. xdpyinfo below is such a last client, and openbox
+  # came in during the reset now and then on a busy machine (5 refusals in 600 connections made
+  # straight after another left, two servers at once on two cores; none with -noreset).
+  local d _ wm
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do
     d=$(tr -dc 0-9 <"$E2E_TMP/display" 2>/dev/null || true)
@@ -108,10 +117,11 @@ e2e_start_desktop() {
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
   openbox >"$E2E_TMP/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
-  # A window mapped before the window manager runs would go undecorated and unmanaged.
-  e2e_wait_for "openbox to manage the screen" 30 \
-    eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  wm=$!
+  E2E_PIDS+=($wm)
+  # A window mapped before the window manager runs would go undecorated and unmanaged. An openbox
+  # that has ended will never manage it: say why at once rather than wait out the time.
+  e2e_wait_for "openbox to manage the screen" 30 e2e_wm_manages "$wm"
   unset QT_QPA_PLATFORM
 }
 
@@ -125,7 +135,8 @@ e2e_start_sound() {
     -L "module-native-protocol-unix" \
     -L "module-null-sink sink_name=capture rate=44100 channels=2" \
     -L "module-always-sink" >"$E2E_TMP/pulse.log" 2>&1 &
-  E2E_PIDS+=($!)
+  E2E_PULSE_PID=$!
+  E2E_PIDS+=($E2E_PULSE_PID)
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || e2e_fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse.log")"
   pactl set-default-sink capture
@@ -140,6 +151,13 @@ e2e_start_sound() {
   # Before the stream asked for its small latency the sink had rendered its default two seconds
   # ahead: wait for that to have drained, or a sound would be heard that long after it played.
   e2e_wait_for "the sink to come down to a small latency" 30 e2e_sink_settled
+}
+
+# True once the window manager WM_PID has taken the screen; fails the test if it has ended.
+e2e_wm_manages() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  e2e_running "$1" || e2e_fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
+  return 1
 }
 
 # True once the sink renders less than 50 ms ahead.

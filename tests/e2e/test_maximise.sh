@@ -47,10 +47,13 @@ moved=$(outer)
 echo "moved: $moved"
 
 # Watches the window's state: openbox must really have maximised it for the test to mean anything.
+# The window is back within moments, so the watch must be on before the click: xprop prints the
+# state as it finds it first, then each change.
 watch_state() {
   xprop -spy -id "$E2E_WID" _NET_WM_STATE >"$E2E_TMP/state" 2>&1 &
   WATCH=$!
   E2E_PIDS+=($WATCH)
+  e2e_wait_file "$E2E_TMP/state"
 }
 stop_watching() { kill "$WATCH" 2>/dev/null || true; wait "$WATCH" 2>/dev/null || true; }
 # Waits for openbox to have maximised the window and the window to stand where it was again.
