@@ -275,7 +275,7 @@ void TestDiscFaults::tocReadAsOverlappingOrEarlyTracksIsRefused()
 
     // libcdio divides by zero (SIGFPE) on these modes and on a damaged one: the test program
     // died here.
-    for (const QByteArray mode : {QByteArray("MODE2"), QByteArray("MODE2_FORM1"), QByteArray("MODE2_FORM2"),
+    for (const QByteArray& mode : {QByteArray("MODE2"), QByteArray("MODE2_FORM1"), QByteArray("MODE2_FORM2"),
                                   QByteArray("\x01UDIO"), QByteArray("\0 MODE1", 7)}) {
         const QString data = dir.filePath(u"data.toc"_s);
         QVERIFY(WriteText(data, "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 0 00:00:40\nTRACK " + mode
