@@ -33,16 +33,6 @@ bool IsDiscSection(const QString& name)
     return true;
 }
 
-// As SettingsFile::ReadSetting cuts a value: never between the halves of a surrogate pair.
-QString CutAsRead(const QString& value)
-{
-    qsizetype length = SettingsFile::MaxValueLength;
-    if (value.size() <= length)
-        return value;
-    if (value.at(length - 1).isHighSurrogate() && value.at(length).isLowSurrogate())
-        --length;
-    return value.left(length);
-}
 
 int TrackOf(QStringView timeText)
 {
@@ -83,7 +73,7 @@ std::vector<Passage> ReadAllPassages(const ProfileDocument& settings, const QHas
             continue;
         const DiscPlace place = places.value(section.toUpper());
         settings.ReadRun(section, EntryKey, [&](QByteArrayView utf8) {
-            const QString entry = CutAsRead(QString::fromUtf8(utf8));
+            const QString entry = SettingsFile::CutAsRead(QString::fromUtf8(utf8));
             if (entry.size() <= 1)
                 return false;
             Passage p;

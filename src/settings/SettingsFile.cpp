@@ -27,17 +27,6 @@ QString OneLine(QString text)
     return text;
 }
 
-// Cuts after MaxValueLength UTF-16 units, one earlier rather than between the two halves of a
-// surrogate pair.
-QString CutToMaxLength(const QString& value)
-{
-    qsizetype length = SettingsFile::MaxValueLength;
-    if (value.size() <= length)
-        return value;
-    if (value.at(length - 1).isHighSurrogate() && value.at(length).isLowSurrogate())
-        --length;
-    return value.left(length);
-}
 
 // What the bytes parsed were: a read that finds the same bytes again keeps the parse.
 struct Digest {
@@ -175,7 +164,7 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
     const std::optional<QString> value = m_cache->doc.Value(section, key);
     if (!value || value->isEmpty())
         return defaultValue;
-    return CutToMaxLength(*value);
+    return SettingsFile::CutAsRead(*value);
 }
 
 Result<> SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& value)
@@ -199,7 +188,7 @@ void SettingsFile::ReadRun(const QString& section, const std::function<QString(i
         // No more UTF-16 units than bytes: only a long value can need the cut.
         if (utf8.size() <= MaxValueLength)
             return take(utf8);
-        cut = CutToMaxLength(QString::fromUtf8(utf8)).toUtf8();
+        cut = SettingsFile::CutAsRead(QString::fromUtf8(utf8)).toUtf8();
         return take(cut);
     });
 }
@@ -208,6 +197,16 @@ QByteArray SettingsFile::HeldBytes()
 {
     Refresh();
     return m_cache->doc.Bytes();
+}
+
+QString SettingsFile::CutAsRead(const QString& value)
+{
+    qsizetype length = MaxValueLength;
+    if (value.size() <= length)
+        return value;
+    if (value.at(length - 1).isHighSurrogate() && value.at(length).isLowSurrogate())
+        --length;
+    return value.left(length);
 }
 
 Result<> SettingsFile::ReplaceSection(const QString& section, int count, const std::function<QString(int)>& keyOf,

@@ -48,6 +48,10 @@ public:
 
     const QString& Path() const { return m_path; }
 
+    // value as a read gives it back: cut after MaxValueLength UTF-16 units, one earlier rather
+    // than between the two halves of a surrogate pair.
+    static QString CutAsRead(const QString& value);
+
     // The value under key in section, cut to MaxValueLength characters; the default when the
     // file, the section or the key is missing or the stored value is empty.
     QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue);

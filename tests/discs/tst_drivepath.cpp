@@ -3,8 +3,6 @@
 // stretch (silence and one message, play going on), a tray that refuses, an empty drive, a disc
 // changed while the tray was out, and CD-Text as the drive hands it over. On the silent clock.
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/support/StderrCapture.h"
 #include "device/discs/DiscDrive.h"
 #include "device/discs/Ring.h"
 #include "support/DiscFixtures.h"
@@ -26,40 +25,6 @@ using namespace tw::fixtures;
 namespace {
 
 constexpr int StatusEveryMs = 10;
-
-// Standard error of what runs meanwhile, as text.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        m_file = std::tmpfile();
-        ::dup2(::fileno(m_file), 2);
-    }
-    ~StderrCapture() { Stop(); }
-    QString Stop()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, 2);
-            ::close(m_saved);
-            m_saved = -1;
-            std::rewind(m_file);
-            char buf[4096];
-            size_t n = 0;
-            while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
-                m_text += QByteArray(buf, qsizetype(n));
-            std::fclose(m_file);
-        }
-        return QString::fromLocal8Bit(m_text);
-    }
-
-private:
-    int m_saved = -1;
-    std::FILE* m_file = nullptr;
-    QByteArray m_text;
-};
 
 QString FailureOf(const std::function<void()>& command)
 {
@@ -254,7 +219,7 @@ void TestDrivePath::scratchedStretchPlaysAsSilenceWithOneMessage()
     QTRY_VERIFY_WITH_TIMEOUT(drive.Position() > after, 10000);
     QCOMPARE(drive.Mode(), int(ModePlaying));
     drive.Command(DeviceCommand::Pause);
-    const QString said = err.Stop();
+    const QString said = err.Text();
     qInfo("the clock went on without the reader: %s", heard.Jumped ? "yes" : "no");
     QVERIFY(hw.FailedReads() > 1); // the drive was asked again before the stretch was given up
 
@@ -347,7 +312,7 @@ void TestDrivePath::emptyDriveSaysSoAndFindsADiscPutIn()
     QCOMPARE(Toc(drive), (QList<TimeMs>{9000, 2000, 4506, 7000}));
     QVERIFY(!drive.NoDiscReason());
     // The empty drive was told of once, not at every look.
-    QCOMPARE(err.Stop().count(u"no disc in the drive"_s), 1);
+    QCOMPARE(err.Text().count(u"no disc in the drive"_s), 1);
 }
 
 void TestDrivePath::discChangedWhileTheTrayWasOutIsReadAnew()
