@@ -131,7 +131,11 @@ e2e_start_sound() {
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
+  # --enable-memfd=no: clients share POSIX memory with the server instead. Under two suites at
+  # once on two cores this server aborted in its memfd blocks (its log: "non-registered memfd"),
+  # taking a test's sound with it. (All sound over the socket instead left a seek's refill late
+  # by a few ms under load, so the shared memory stays.)
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false --enable-memfd=no \
     -L "module-native-protocol-unix" \
     -L "module-null-sink sink_name=capture rate=44100 channels=2" \
     -L "module-always-sink" >"$E2E_TMP/pulse.log" 2>&1 &
