@@ -132,10 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString v = QString::fromUtf8(in.ConsumeRandomLengthString(64));
         track(s, k);
         Trace("set", s, k, v);
-        const bool storable = ProfileDocument::IsStorableSection(s) && ProfileDocument::IsStorableKey(k);
+        const bool storable = profile::IsStorableSection(s) && profile::IsStorableKey(k);
         doc.SetValue(s, k, v);
         if (storable)
-            expected[{Fold(s), Fold(k)}] = ProfileDocument::StorableValue(v);
+            expected[{Fold(s), Fold(k)}] = profile::StorableValue(v);
     }
 
     const QByteArray written = doc.Serialise();

@@ -1,7 +1,6 @@
 #include "settings/ProfileFormat.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 
 #include "types/LegacyText.h"
 
@@ -9,213 +8,27 @@ namespace tw {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// QString::fromUtf8 drops a byte-order mark at the start of what it decodes; inside a line that
-// mark is a character of a name or a value like any other, and must read back as written. The
-// file's own mark, at the very start of the file, is skipped by Parse.
-QString FromUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
-
-// How one line's bytes are read. The choice is made per line, not per value: a program of the
-// past wrote a whole line in one code page, and a line's name and value then read alike.
-enum class LineEncoding { Utf8, Windows1252 };
-
-QString Decode(QByteArrayView bytes, LineEncoding encoding)
-{
-    return encoding == LineEncoding::Utf8 ? FromUtf8(bytes) : FromWindows1252(bytes);
-}
-
-// Names match as the platform matched them: trimmed, without regard to letter case. A name
-// that is folded already (digits, lower-case ASCII: every key of a list) is given back as it is.
-QString Fold(const QString& name)
-{
-    bool folded = !name.isEmpty() && name.front() != u' ' && name.back() != u' ';
-    for (qsizetype i = 0; folded && i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        folded = c > u' ' && c < 0x7F && !(c >= u'A' && c <= u'Z');
-    }
-    return folded ? name : name.trimmed().toCaseFolded();
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The reverse of reading a value: quoted exactly when reading would otherwise change it. On
-// UTF-8 bytes: a blank and a quote are one byte each, and a last byte '"' is a last character.
-QByteArray EncodeValue(QByteArrayView v)
-{
-    const bool quote = (!v.empty() && IsBlank(v.front()))
-        || (v.size() >= 2 && v.front() == '"' && v.back() == '"');
-    QByteArray bytes;
-    bytes.reserve(v.size() + 2);
-    if (quote)
-        bytes += '"';
-    bytes += v;
-    if (quote)
-        bytes += '"';
-    return bytes;
-}
-
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsAscii(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-// A key's name as names are matched (see Fold), into out, reusing its room. Pure ASCII, as keys
-// nearly always are, is folded here byte by byte; anything else goes through Fold.
-void FoldKey(QByteArrayView key, LineEncoding encoding, QString& out)
-{
-    if (!IsAscii(key)) {
-        out = Fold(Decode(key, encoding));
-        return;
-    }
-    qsizetype from = 0;
-    qsizetype to = key.size();
-    while (from < to && IsAsciiSpace(key.at(from)))
-        ++from;
-    while (to > from && IsAsciiSpace(key.at(to - 1)))
-        --to;
-    out.resize(to - from);
-    QChar* units = out.data();
-    for (qsizetype i = from; i < to; ++i) {
-        const char c = key.at(i);
-        units[i - from] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : char16_t(c));
-    }
-}
-
-size_t HashOfFolded(QStringView folded)
-{
-    size_t h = 1469598103934665603ULL;
-    for (QChar c : folded) {
-        h ^= c.unicode();
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-} // namespace
-
-QByteArrayView ProfileDocument::Text(const Line& line) const
-{
-    const QByteArray& from = line.added ? m_added : m_bytes;
-    return QByteArrayView(from).sliced(line.begin, line.length);
-}
-
-QByteArrayView ProfileDocument::Body(const Line& line) const
-{
-    QByteArrayView body = Text(line);
-    // The file's byte-order mark is not part of its first line.
-    if (!line.added && line.begin == 0 && body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    return body;
-}
-
-QByteArrayView ProfileDocument::RawValue(const Line& line) const
-{
-    QByteArrayView v = Body(line).sliced(line.equals + 1);
-    // Blanks and quotes are single bytes in both encodings: stripped before decoding.
-    qsizetype blanks = 0;
-    while (blanks < v.size() && IsBlank(v.at(blanks)))
-        ++blanks;
-    v = v.sliced(blanks);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-        v = v.sliced(1, v.size() - 2);
-    return v;
-}
-
-QString ProfileDocument::DecodedValue(const Line& line) const
-{
-    return Decode(RawValue(line), line.legacy ? LineEncoding::Windows1252 : LineEncoding::Utf8);
-}
-
-namespace {
-thread_local QString t_foldBuffer;
-}
-
-bool ProfileDocument::KeyIs(const Line& line, QStringView folded) const
-{
-    FoldKey(Body(line).first(line.equals), line.legacy ? LineEncoding::Windows1252 : LineEncoding::Utf8,
-            t_foldBuffer);
-    return QStringView(t_foldBuffer) == folded;
-}
-
-size_t ProfileDocument::KeyHash(const Line& line) const
-{
-    FoldKey(Body(line).first(line.equals), line.legacy ? LineEncoding::Windows1252 : LineEncoding::Utf8,
-            t_foldBuffer);
-    return HashOfFolded(t_foldBuffer);
-}
+using namespace profile;
 
 ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
 {
     ProfileDocument doc;
-    doc.m_bytes = bytes;
+    doc.m_text = LineBytes(bytes);
     bool eolSeen = false;
-    const qsizetype size = bytes.size();
-    qsizetype pos = 0;
     QString folded;
-    while (pos < size) {
-        const qsizetype newline = bytes.indexOf('\n', pos);
-        const qsizetype end = newline < 0 ? size : newline + 1;
-        qsizetype textEnd = newline < 0 ? size : newline;
-        if (textEnd > pos && bytes.at(textEnd - 1) == '\r')
-            --textEnd;
-
+    for (qsizetype pos = 0; pos < bytes.size();) {
         Line line;
-        line.begin = quint32(pos);
-        line.length = quint32(textEnd - pos);
-        line.eol = end - textEnd == 2 ? Eol::CrLf
-            : newline >= 0            ? Eol::Lf
-            : end > textEnd           ? Eol::Cr
-                                      : Eol::None;
-        if (!eolSeen && newline >= 0) {
+        pos = PlaceLine(bytes, pos, line);
+        if (!eolSeen && (line.eol == Eol::Lf || line.eol == Eol::CrLf)) {
             doc.m_eol = line.eol;
             eolSeen = true;
         }
-        pos = end;
-
-        const QByteArrayView body = doc.Body(line);
-        const LineEncoding encoding = body.isValidUtf8() ? LineEncoding::Utf8 : LineEncoding::Windows1252;
-        line.legacy = encoding == LineEncoding::Windows1252;
-        qsizetype first = 0;
-        while (first < body.size() && IsBlank(body.at(first)))
-            ++first;
-
-        if (first < body.size() && body.at(first) == '[') {
-            QByteArrayView name = body.sliced(first + 1);
-            const qsizetype close = name.indexOf(']');
-            if (close >= 0)
-                name = name.first(close);
+        if (const auto header = ReadLine(doc.m_text.Body(line), line, folded)) {
             Section section;
-            section.name = Fold(Decode(name, encoding));
+            section.name = Fold(Decode(*header, line.Encoding()));
             section.header = line;
             doc.m_sections.push_back(std::move(section));
             continue;
-        }
-
-        if (first < body.size() && body.at(first) == ';') {
-            line.kind = Kind::Comment;
-        } else if (const qsizetype equals = body.indexOf('='); equals >= 0) {
-            FoldKey(body.first(equals), encoding, folded);
-            if (!folded.isEmpty()) {
-                line.kind = Kind::Entry;
-                line.equals = quint32(equals);
-            }
         }
         if (doc.m_sections.empty()) {
             // Keys before any section belong to no section: kept, never read.
@@ -245,7 +58,6 @@ void ProfileDocument::IndexSections()
 
 QByteArray ProfileDocument::Serialise() const
 {
-    QByteArray out;
     qsizetype total = 0;
     for (const Line& line : m_preamble)
         total += line.length + 2;
@@ -254,102 +66,20 @@ QByteArray ProfileDocument::Serialise() const
         for (const Line& line : section.lines)
             total += line.length + 2;
     }
-    out.reserve(total + 2);
-    const auto eolText = [](Eol eol) -> QByteArrayView {
-        switch (eol) {
-        case Eol::Lf: return "\n";
-        case Eol::CrLf: return "\r\n";
-        case Eol::Cr: return "\r";
-        case Eol::None: break;
-        }
-        return {};
-    };
-    QByteArrayView missingEol;
-    const auto put = [&](const Line& line) {
-        out += missingEol;
-        out += Text(line);
-        out += eolText(line.eol);
-        // Only LF ends a line: a last line without a line end gets the file's own before anything
-        // follows it, and one ending in a lone CR gets the LF that completes it. (The file's line
-        // end after that CR would leave "\r\r\n", and the value would read back with a CR.)
-        missingEol = line.eol == Eol::None ? eolText(m_eol) : line.eol == Eol::Cr ? QByteArrayView("\n")
-                                                                                   : QByteArrayView();
-    };
+    LineWriter out(m_text, m_eol, total + 2);
     for (const Line& line : m_preamble)
-        put(line);
+        out.Put(line);
     for (const Section& section : m_sections) {
-        put(section.header);
+        out.Put(section.header);
         for (const Line& line : section.lines)
-            put(line);
+            out.Put(line);
     }
-    return out;
-}
-
-void ProfileDocument::BuildKeys(const Section& section) const
-{
-    qsizetype entries = 0;
-    for (const Line& line : section.lines)
-        entries += line.kind == Kind::Entry;
-    qsizetype capacity = 8;
-    while (capacity < 2 * entries + 2)
-        capacity *= 2;
-    QList<qint32> keys(capacity, 0);
-    qsizetype filled = 0;
-    const size_t mask = size_t(capacity - 1);
-    QString folded;
-    for (int i = 0; i < int(section.lines.size()); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind != Kind::Entry)
-            continue;
-        FoldKey(Body(line).first(line.equals), line.legacy ? LineEncoding::Windows1252 : LineEncoding::Utf8,
-                folded);
-        for (size_t slot = HashOfFolded(folded) & mask;; slot = (slot + 1) & mask) {
-            if (keys[slot] == 0) {
-                keys[slot] = i + 1;
-                ++filled;
-                break;
-            }
-            if (KeyIs(section.lines[keys[slot] - 1], folded))
-                break; // the first occurrence wins
-        }
-    }
-    section.keys = std::move(keys);
-    section.keysFilled = filled;
+    return out.Take();
 }
 
 int ProfileDocument::FindKey(const Section& section, QStringView folded) const
 {
-    if (section.lastEntry < 0)
-        return -1;
-    if (section.keys.isEmpty())
-        BuildKeys(section);
-    const size_t mask = size_t(section.keys.size() - 1);
-    for (size_t slot = HashOfFolded(folded) & mask;; slot = (slot + 1) & mask) {
-        const qint32 at = section.keys[slot];
-        if (at == 0)
-            return -1;
-        if (KeyIs(section.lines[at - 1], folded))
-            return at - 1;
-    }
-}
-
-void ProfileDocument::IndexKey(Section& section, int index, QStringView folded)
-{
-    if (section.keys.isEmpty())
-        return; // built when first looked up
-    if (2 * (section.keysFilled + 1) + 2 > section.keys.size()) {
-        section.keys.clear();
-        BuildKeys(section);
-        return;
-    }
-    const size_t mask = size_t(section.keys.size() - 1);
-    for (size_t slot = HashOfFolded(folded) & mask;; slot = (slot + 1) & mask) {
-        if (section.keys[slot] == 0) {
-            section.keys[slot] = index + 1;
-            ++section.keysFilled;
-            return;
-        }
-    }
+    return section.lastEntry < 0 ? -1 : section.keys.Find(m_text, section.lines, folded);
 }
 
 std::optional<QString> ProfileDocument::Value(const QString& section, const QString& key) const
@@ -361,7 +91,7 @@ std::optional<QString> ProfileDocument::Value(const QString& section, const QStr
     for (int index : *found) {
         const Section& s = m_sections[size_t(index)];
         if (const int at = FindKey(s, folded); at >= 0)
-            return DecodedValue(s.lines[at]);
+            return m_text.DecodedValue(s.lines[at]);
     }
     return std::nullopt;
 }
@@ -374,7 +104,7 @@ void ProfileDocument::ReadRun(const QString& section, const std::function<QStrin
         return;
     QByteArray converted;
     const auto give = [&](const Line& line) {
-        const QByteArrayView raw = RawValue(line);
+        const QByteArrayView raw = m_text.RawValue(line);
         if (!line.legacy)
             return take(raw);
         converted = FromWindows1252(raw).toUtf8();
@@ -389,7 +119,7 @@ void ProfileDocument::ReadRun(const QString& section, const std::function<QStrin
     for (const Line& line : first.lines) {
         if (line.kind != Kind::Entry)
             continue;
-        if (!KeyIs(line, Fold(keyOf(n)))) {
+        if (!m_text.KeyIs(line, Fold(keyOf(n)))) {
             walkedAll = false;
             break;
         }
@@ -427,7 +157,7 @@ QStringList ProfileDocument::SectionNames() const
         const Section& s = m_sections[i];
         if (m_sectionIndex.value(s.name).value(0) != int(i))
             continue;
-        QByteArrayView name = Text(s.header);
+        QByteArrayView name = m_text.Text(s.header);
         name = name.sliced(name.indexOf('[') + 1);
         if (const qsizetype close = name.indexOf(']'); close >= 0)
             name = name.first(close);
@@ -435,52 +165,6 @@ QStringList ProfileDocument::SectionNames() const
         names.append(Decode(name, encoding).trimmed());
     }
     return names;
-}
-
-bool ProfileDocument::IsStorableSection(const QString& section)
-{
-    const QString name = section.trimmed();
-    return !name.isEmpty() && !name.contains(u']') && !name.contains(u'\r')
-        && !name.contains(u'\n');
-}
-
-bool ProfileDocument::IsStorableKey(const QString& key)
-{
-    const QString name = key.trimmed();
-    return !name.isEmpty() && !name.contains(u'=') && !name.contains(u'\r')
-        && !name.contains(u'\n') && !name.startsWith(u';') && !name.startsWith(u'[');
-}
-
-QString ProfileDocument::StorableValue(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\r', u' ');
-    v.replace(u'\n', u' ');
-    return v;
-}
-
-ProfileDocument::Line ProfileDocument::MakeLine(const QByteArray& text, Eol eol)
-{
-    Line line;
-    line.begin = quint32(m_added.size());
-    line.length = quint32(text.size());
-    line.eol = eol;
-    line.added = true;
-    m_added += text;
-    return line;
-}
-
-ProfileDocument::Line ProfileDocument::MakeEntryLine(QByteArrayView key, QByteArrayView utf8Value)
-{
-    QByteArray text;
-    text.reserve(key.size() + utf8Value.size() + 3);
-    text += key;
-    text += '=';
-    text += EncodeValue(utf8Value);
-    Line line = MakeLine(text, m_eol);
-    line.kind = Kind::Entry;
-    line.equals = quint32(key.size());
-    return line;
 }
 
 bool ProfileDocument::SetValue(const QString& section, const QString& key, const QString& value)
@@ -497,11 +181,11 @@ bool ProfileDocument::SetValue(const QString& section, const QString& key, const
             Section& s = m_sections[size_t(index)];
             if (const int at = FindKey(s, foldedKey); at >= 0) {
                 Line& old = s.lines[at];
-                if (DecodedValue(old) == v)
+                if (m_text.DecodedValue(old) == v)
                     return false;
                 // A line keeps its own line end; the file's last line, written without one,
                 // gets the file's when it is written anew, so a saved file always ends in one.
-                Line replacement = MakeEntryLine(keyBytes, v.toUtf8());
+                Line replacement = m_text.AddEntry(keyBytes, v.toUtf8(), m_eol);
                 if (old.eol != Eol::None)
                     replacement.eol = old.eol;
                 old = replacement;
@@ -512,16 +196,16 @@ bool ProfileDocument::SetValue(const QString& section, const QString& key, const
         // that usually separate it from the next section. Only those unindexed lines move.
         Section& s = m_sections[size_t(found->first())];
         const int at = s.lastEntry + 1;
-        s.lines.insert(at, MakeEntryLine(keyBytes, v.toUtf8()));
+        s.lines.insert(at, m_text.AddEntry(keyBytes, v.toUtf8(), m_eol));
         s.lastEntry = at;
-        IndexKey(s, at, foldedKey);
+        s.keys.Added(m_text, s.lines, at, foldedKey);
         return true;
     }
 
     Section s;
     s.name = foldedSection;
-    s.header = MakeLine('[' + section.trimmed().toUtf8() + ']', m_eol);
-    s.lines.append(MakeEntryLine(keyBytes, v.toUtf8()));
+    s.header = m_text.Add('[' + section.trimmed().toUtf8() + ']', m_eol);
+    s.lines.append(m_text.AddEntry(keyBytes, v.toUtf8(), m_eol));
     s.lastEntry = 0;
     m_sections.push_back(std::move(s));
     m_sectionIndex[foldedSection].append(int(m_sections.size()) - 1);
@@ -548,16 +232,10 @@ bool ProfileDocument::AppendSection(const QString& section, int count, const std
         return true;
     Section s;
     s.name = foldedSection;
-    s.header = MakeLine('[' + section.trimmed().toUtf8() + ']', m_eol);
+    s.header = m_text.Add('[' + section.trimmed().toUtf8() + ']', m_eol);
     s.lines.reserve(count);
-    QByteArray value;
-    for (int i = 0; i < count; ++i) {
-        // As StorableValue: a line break cannot be held in one line.
-        value = valueOf(i).toByteArray();
-        value.replace('\r', ' ');
-        value.replace('\n', ' ');
-        s.lines.append(MakeEntryLine(keys[i], value));
-    }
+    for (int i = 0; i < count; ++i)
+        s.lines.append(m_text.AddEntry(keys[i], StorableUtf8(valueOf(i)), m_eol));
     s.lastEntry = count - 1;
     m_sections.push_back(std::move(s));
     m_sectionIndex[foldedSection].append(int(m_sections.size()) - 1);

@@ -17,6 +17,9 @@
 // quotes a value that would otherwise lose leading blanks or enclosing quotes, so every value
 // stored reads back as it was given.
 
+#include "settings/ProfileKeyIndex.h"
+#include "settings/ProfileLines.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -46,14 +49,6 @@ public:
     // that stands twice is given once.
     QStringList SectionNames() const;
 
-    // Names this format can hold: trimmed not empty, no line break; a section name without "]",
-    // a key without "=" that does not start with ";" or "[".
-    static bool IsStorableSection(const QString& section);
-    static bool IsStorableKey(const QString& key);
-    // What SetValue stores for value: a line break cannot be held in one line, so every CR and
-    // every LF becomes a space.
-    static QString StorableValue(const QString& value);
-
     // Replaces the first occurrence of key in section, or adds the key after the section's last
     // entry, or adds the section at the end of the document. Returns whether anything changed.
     // Names that are not storable are refused (false, nothing changed).
@@ -69,55 +64,30 @@ public:
     bool RemoveSection(const QString& section);
 
     // The bytes the document was parsed from.
-    const QByteArray& Bytes() const { return m_bytes; }
+    const QByteArray& Bytes() const { return m_text.Parsed(); }
     // How many bytes the document holds beyond those it was parsed from (lines set since).
-    qsizetype AddedBytes() const { return m_added.size(); }
+    qsizetype AddedBytes() const { return m_text.AddedBytes(); }
 
 private:
-    // A line is a place in the parsed bytes or, once set, in the added bytes; a document of
-    // many lines holds little more than its file.
-    enum class Eol : quint8 { None, Lf, CrLf, Cr };
-    enum class Kind : quint8 { Other, Entry, Comment };
-    struct Line {
-        quint32 begin = 0;  // of the text, without its line end
-        quint32 length = 0;
-        quint32 equals = 0; // entries: the "=" from begin
-        Eol eol = Eol::None;
-        Kind kind = Kind::Other;
-        bool added = false;  // the text is in m_added
-        bool legacy = false; // the line is read as Windows-1252
-    };
+    using Line = profile::Line;
+    using Eol = profile::Eol;
+    using Kind = profile::Kind;
     struct Section {
         QString name; // folded
         Line header;
         QList<Line> lines;
         int lastEntry = -1; // index in lines of the last entry line
-        // Folded key -> 1 + index in lines of its first occurrence, open addressing; built on
-        // the first look-up, empty until then.
-        mutable QList<qint32> keys;
-        mutable qsizetype keysFilled = 0;
+        profile::KeyIndex keys;
     };
 
-    QByteArrayView Text(const Line& line) const;
-    QByteArrayView Body(const Line& line) const;
-    QByteArrayView RawValue(const Line& line) const;
-    QString DecodedValue(const Line& line) const;
-    bool KeyIs(const Line& line, QStringView folded) const;
-    size_t KeyHash(const Line& line) const;
-    void BuildKeys(const Section& section) const;
     int FindKey(const Section& section, QStringView folded) const;
-    void IndexKey(Section& section, int index, QStringView folded);
-    Line MakeEntryLine(QByteArrayView key, QByteArrayView utf8Value);
-    Line MakeLine(const QByteArray& text, Eol eol);
+    void IndexSections();
 
-    QByteArray m_bytes; // as parsed
-    QByteArray m_added; // the text of lines set since
+    profile::LineBytes m_text;
     QList<Line> m_preamble;
     std::vector<Section> m_sections;
     QHash<QString, QList<int>> m_sectionIndex; // folded name -> indexes in m_sections, in order
     Eol m_eol = Eol::Lf; // for new lines: the file's own line end
-
-    void IndexSections();
 };
 
 } // namespace tw

@@ -169,7 +169,7 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
 
 Result<> SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& value)
 {
-    if (!ProfileDocument::IsStorableSection(section) || !ProfileDocument::IsStorableKey(key)) {
+    if (!profile::IsStorableSection(section) || !profile::IsStorableKey(key)) {
         Failure refused(OneLine(u"Cannot store key \"%1\" of section \"%2\" in settings file \"%3\": "
                                 u"the name cannot be held in the file"_s.arg(key, section, m_path)));
         if (m_batchDepth > 0)
@@ -212,7 +212,7 @@ QString SettingsFile::CutAsRead(const QString& value)
 Result<> SettingsFile::ReplaceSection(const QString& section, int count, const std::function<QString(int)>& keyOf,
                                       const std::function<QByteArrayView(int)>& valueOf)
 {
-    if (count > 0 && !ProfileDocument::IsStorableSection(section)) {
+    if (count > 0 && !profile::IsStorableSection(section)) {
         Failure refused(OneLine(u"Cannot store section \"%1\" in settings file \"%2\": the name cannot "
                                 u"be held in the file"_s.arg(section, m_path)));
         if (m_batchDepth > 0)
