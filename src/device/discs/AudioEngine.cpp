@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "device/CdDevice.h"
 #include "device/discs/ReadAhead.h"
 #include "types/Warn.h"
 
@@ -56,6 +57,14 @@ void AudioEngine::MoveTo(DiscFrame at)
         return;
     m_position = std::clamp<DiscFrame>(at, 0, m_disc->Layout().End);
     m_reader->Restart(m_disc, m_position, m_rate);
+}
+
+void AudioEngine::JumpTo(DiscFrame at)
+{
+    const bool playing = m_playing;
+    MoveTo(at);
+    if (playing)
+        Play();
 }
 
 bool AudioEngine::Play()
@@ -131,14 +140,20 @@ bool AudioEngine::Poll()
     return false;
 }
 
-void AudioEngine::SetSpeed(int percent)
+bool AudioEngine::SetSpeed(int percent)
 {
+    if (percent < CdDevice::SpeedMin || percent > CdDevice::SpeedMax)
+        return false;
     ChangeRate({percent, m_rate.Pitch});
+    return true;
 }
 
-void AudioEngine::SetPitch(int semitones)
+bool AudioEngine::SetPitch(int semitones)
 {
+    if (semitones < CdDevice::PitchMin || semitones > CdDevice::PitchMax)
+        return false;
     ChangeRate({m_rate.Speed, semitones});
+    return true;
 }
 
 void AudioEngine::ChangeRate(PlayRate rate)
@@ -155,11 +170,17 @@ void AudioEngine::ChangeRate(PlayRate rate)
         Play();
 }
 
-void AudioEngine::SetVolume(double volume)
+bool AudioEngine::SetVolume(double volume)
 {
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return false;
+    // Full volume before any other was asked for is the server's own choice, as it always was.
+    if (volume == 1.0 && !m_volume)
+        return true;
     m_volume = volume;
     if (m_output)
         m_output->SetVolume(volume);
+    return true;
 }
 
 void AudioEngine::StartOutput()

@@ -41,6 +41,8 @@ public:
     void SetDisc(std::shared_ptr<DiscSource> disc, DiscFrame at);
     // Stops playing and stands at frame at; the reader starts decoding there at once.
     void MoveTo(DiscFrame at);
+    // Moves to at and, when it was playing, plays on from there.
+    void JumpTo(DiscFrame at);
     // Plays on from the position; false when already at the end of the disc.
     bool Play();
     // Stops playing where the listener is.
@@ -53,16 +55,18 @@ public:
     bool Playing() const { return m_playing; }
 
     // Plays at percent of normal speed (50 .. 200), the pitch kept; the positions stay disc
-    // frames. While playing, play goes on from what is heard now.
-    void SetSpeed(int percent);
+    // frames. While playing, play goes on from what is heard now. False, nothing changed, for a
+    // speed out of that range.
+    bool SetSpeed(int percent);
     int Speed() const { return m_rate.Speed; }
     // Plays transposed by semitones (-12 .. 12), the speed kept; the positions stay disc frames.
-    // While playing, play goes on from what is heard now.
-    void SetPitch(int semitones);
+    // While playing, play goes on from what is heard now. False, nothing changed, out of range.
+    bool SetPitch(int semitones);
     int Pitch() const { return m_rate.Pitch; }
     // The sound server's volume for the stream, 0 .. 1 (its own, perceptual scale); kept for
-    // every stream that follows. Until it is set the stream plays at the server's own choice.
-    void SetVolume(double volume);
+    // every stream that follows. Until it is set the stream plays at the server's own choice,
+    // and full volume set then leaves it so. False, nothing changed, out of range.
+    bool SetVolume(double volume);
     std::optional<double> Volume() const { return m_volume; }
     // The frame the listener hears now (while playing), or where the engine stands. Asks the
     // output and changes nothing.

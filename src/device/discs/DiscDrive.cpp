@@ -221,21 +221,13 @@ void DiscDrive::Execute(DeviceCommand command)
         }
         break;
     case DeviceCommand::Prev:
-        MoveToTrack(PrevTarget(m_bay.Disc()->Layout().TrackStarts, m_engine->Position(), PrevGraceFrames));
+        m_engine->JumpTo(PrevTarget(m_bay.Disc()->Layout().TrackStarts, m_engine->Position(), PrevGraceFrames));
         break;
     case DeviceCommand::Next:
         if (const auto next = NextTarget(m_bay.Disc()->Layout().TrackStarts, m_engine->Position()))
-            MoveToTrack(*next);
+            m_engine->JumpTo(*next);
         break; // nothing after the last track: play goes on
     }
-}
-
-void DiscDrive::MoveToTrack(DiscFrame start)
-{
-    const bool playing = m_engine->Playing();
-    m_engine->MoveTo(start);
-    if (playing)
-        m_engine->Play();
 }
 
 void DiscDrive::Eject()
@@ -275,34 +267,23 @@ void DiscDrive::TrayMoved(bool opened)
     }
 }
 
+// Each shows in the caption and the desktop's properties.
 bool DiscDrive::SetSpeed(int percent)
 {
-    WakeStatusUpdates(); // the caption and the desktop's properties show it
-    if (percent < SpeedMin || percent > SpeedMax)
-        return false;
-    m_engine->SetSpeed(percent);
-    return true;
+    WakeStatusUpdates();
+    return m_engine->SetSpeed(percent);
 }
 
 bool DiscDrive::SetPitch(int semitones)
 {
-    WakeStatusUpdates(); // the caption and the desktop's properties show it
-    if (semitones < PitchMin || semitones > PitchMax)
-        return false;
-    m_engine->SetPitch(semitones);
-    return true;
+    WakeStatusUpdates();
+    return m_engine->SetPitch(semitones);
 }
 
 bool DiscDrive::SetVolume(double volume)
 {
-    WakeStatusUpdates(); // the caption and the desktop's properties show it
-    if (!(volume >= 0.0 && volume <= 1.0))
-        return false;
-    // Full volume before any other was asked for is the server's own choice, as it always was.
-    if (volume == 1.0 && !m_engine->Volume())
-        return true;
-    m_engine->SetVolume(volume);
-    return true;
+    WakeStatusUpdates();
+    return m_engine->SetVolume(volume);
 }
 
 DeviceMode DiscDrive::Mode() const

@@ -97,7 +97,6 @@ private:
     void ReadInBackground(const QString& path, int gapMs, bool quiet);
     void Eject();
     void TrayMoved(bool opened);
-    void MoveToTrack(DiscFrame start);
     DriveWorker& Worker();
     // Tells the meter of the disc now in (or of none) and shows the reader what to feed.
     void MeterDisc();
