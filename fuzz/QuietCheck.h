@@ -43,7 +43,7 @@ public:
             size_t end = text.find('\n', at);
             if (end == std::string::npos)
                 end = text.size();
-            if (text.compare(at, 10, "tonewell: ") != 0)
+            if (text.compare(at, 10, "tonewell: ") != 0 && !RefusedAllocation(text, at, end))
                 return text.substr(at, std::min<size_t>(end - at, 300));
             at = end + 1;
         }
@@ -51,6 +51,16 @@ public:
     }
 
 private:
+    // A target that lets the allocator answer a request beyond memory with null (as the C
+    // library does, silently) gets the sanitizer's own note of it, "==PID==WARNING:
+    // AddressSanitizer failed to allocate 0x... bytes": not a line the library wrote.
+    static bool RefusedAllocation(const std::string& text, size_t at, size_t end)
+    {
+        static const std::string note = "==WARNING: AddressSanitizer failed to allocate 0x";
+        const size_t found = text.find(note, at);
+        return text.compare(at, 2, "==") == 0 && found != std::string::npos && found < end;
+    }
+
     void Restore()
     {
         if (m_saved < 0)

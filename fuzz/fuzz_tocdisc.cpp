@@ -81,6 +81,15 @@ void CheckText(const QString& field)
 
 } // namespace
 
+// libcdio tries each image format on the copy of the table it is handed; its NRG probe asks
+// for an allocation sized by the file's last eight bytes. The C library refuses a size beyond
+// memory and libcdio then refuses the file, as the program sees it. ASan would stop the run
+// there instead, so here its allocator answers such a request with null, as the C library does.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_dir = MakeScratchFolder("tocdisc");
