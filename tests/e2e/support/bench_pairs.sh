@@ -19,9 +19,9 @@ export BENCH_BUS=$DBUS_SESSION_BUS_ADDRESS
 unset DBUS_SESSION_BUS_ADDRESS
 one="$E2E_TMP/one.jsonl"
 for round in $(seq "$rounds"); do
-  for spec in "$@"; do
-    label=${spec%%=*}
-    read -r -a args <<<"${spec#*=}"
+  for run in "$@"; do
+    label=${run%%=*}
+    read -r -a args <<<"${run#*=}"
     rm -f "$one"
     taskset -c "${CPUS:-4-7}" bash "$here/bench_state.sh" "${args[@]}" "$secs" "$one"
     python3 - "$one" "$out" "$label" "$round" <<'PY'
