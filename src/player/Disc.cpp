@@ -24,8 +24,7 @@ void ReadTOC(Player& p)
     toc.DiscLength = 1000;
     toc.TrackCount = 0;
     S.Meta = {};
-    SetStartMark(p, 0);
-    SetEndMark(p, 0);
+    ClearMarks(p);
     p.Window.SetMarkLabel(QString());
     // The loop ends with the disc it ran on, and so does its word in the caption.
     S.Looping = false;

@@ -35,4 +35,17 @@ void SetEndMark(Player& p, double t)
     ShowMarks(p);
 }
 
+void ClearMarks(Player& p)
+{
+    // Without the label: with no disc the table is read on every pass, and a label told the
+    // marks' text only to be told the empty one next would be a change the window schedules
+    // and then finds it need not make, five times a second.
+    p.CD.WakeStatusUpdates();
+    p.S.StartMark = 0;
+    p.S.EndMark = 0;
+    p.S.EndMarkPlaced = false;
+    p.S.StartMarkX = RulerUnitOf(p.S.Toc, 0);
+    p.S.EndMarkX = RulerUnitOf(p.S.Toc, 0);
+}
+
 } // namespace tw

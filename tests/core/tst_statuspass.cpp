@@ -18,6 +18,7 @@ class TestStatusPass : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void noDiscShowsNoDiscOnceAndKeepsReading();
+    void noDiscPassesTellTheMarkLabelNothingNew();
     void discArrivingIsReadOnTheNextPass();
     void ejectWhilePlayingShowsPositionThenNoDisc();
     void endOfPassage_data();
@@ -44,6 +45,27 @@ void TestStatusPass::noDiscShowsNoDiscOnceAndKeepsReading()
     // DrawRuler and ReadTOC run on every pass while no disc is known.
     QCOMPARE(f.window.backgrounds.size(), 5);
     QCOMPARE(f.window.markLabel, QString());
+}
+
+void TestStatusPass::noDiscPassesTellTheMarkLabelNothingNew()
+{
+    // A drive keeps its passes without a disc, and each reads the table again: the label is
+    // told only the empty text it already shows, never the marks' text on the way to it.
+    PlayerFixture f;
+    f.OpenWith(ThreeTrackDisc());
+    f.Pass();
+    SetEndMark(*f.player, 300000);
+    QVERIFY(!f.window.markLabel.isEmpty());
+    f.device.Command(DeviceCommand::Eject);
+    f.Pass(2);
+    QCOMPARE(f.window.markLabel, QString());
+    f.window.markLabelWrites.clear();
+    f.Pass(3);
+    QVERIFY(!f.window.markLabelWrites.isEmpty());
+    for (const QString& text : std::as_const(f.window.markLabelWrites))
+        QCOMPARE(text, QString());
+    QCOMPARE(f.player->S.StartMark, 0);
+    QCOMPARE(f.player->S.EndMark, 0);
 }
 
 void TestStatusPass::discArrivingIsReadOnTheNextPass()

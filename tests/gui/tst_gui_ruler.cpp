@@ -137,6 +137,24 @@ protected:
     }
 };
 
+// Counts the events the application delivers that were posted, not sent: while it counts, the
+// test only lets posted events through (QCoreApplication::sendPostedEvents).
+class PostedCounter : public QObject {
+public:
+    PostedCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PostedCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count = 0;
+    QList<QEvent::Type> Types;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        ++Count;
+        Types << event->type();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRuler : public QObject {
@@ -156,6 +174,7 @@ private Q_SLOTS:
     void newOverlayLeavesTheBackgroundAsItWas();
     void newBackgroundClearsTheOverlay();
     void statusPassesPaintOnlyWhenALineChangesColumn();
+    void aMovedLineIsPaintedAtOnceWithNothingPosted();
     void pressReportsRulerUnitsOfTheCurrentScale_data();
     void pressReportsRulerUnitsOfTheCurrentScale();
     void tipNamesTheTrackUnderTheMouseInTheCurrentScale();
@@ -438,6 +457,35 @@ void TestRuler::statusPassesPaintOnlyWhenALineChangesColumn()
     const QRect painted = paints.Region.boundingRect();
     QVERIFY2(painted.left() >= Column(5000) - 1 && painted.right() <= Column(5000) + 4,
              qPrintable(u"painted x %1..%2"_s.arg(painted.left()).arg(painted.right())));
+}
+
+void TestRuler::aMovedLineIsPaintedAtOnceWithNothingPosted()
+{
+    // While playing, the status pass moves the position line five times a second. Its two
+    // columns are painted within the call, not by an update request the program posts to
+    // itself, which would wake its own event loop once more on every pass.
+    RulerWidget ruler;
+    ruler.resize(InnerW + 2, InnerH + 2);
+    PaintCounter paints(ruler);
+    ruler.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruler));
+    ruler.DrawBackground(FullView());
+    ruler.DrawOverlay(Overlay(5000, 1000, 9000));
+    QTRY_VERIFY(paints.Count > 0);
+    QTest::qWait(50);
+    paints.Reset();
+
+    for (int step = 1; step <= 3; ++step) {
+        const double x = 5000 + step * 10000.0 / InnerW;
+        ruler.DrawOverlay(Overlay(x, 1000, 9000));
+        QCOMPARE(paints.Count, step);
+        QVERIFY(paints.Region.contains(QPoint(1 + Column(x), 3)));
+        PostedCounter posted;
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(posted.Count == 0, qPrintable(u"%1 events posted, the first of type %2"_s.arg(posted.Count).arg(
+                                                   posted.Types.isEmpty() ? 0 : int(posted.Types.first()))));
+    }
+    QCOMPARE(ruler.grab().toImage().pixel(1 + Column(5000 + 3 * 10000.0 / InnerW), 3), Red);
 }
 
 void TestRuler::pressReportsRulerUnitsOfTheCurrentScale_data()

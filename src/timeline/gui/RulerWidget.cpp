@@ -114,8 +114,11 @@ void RulerWidget::DrawOverlay(const RulerOverlay& overlay)
     m_columns = after;
     const std::optional<RulerOverlay> before = std::exchange(m_heard, overlay);
     AnnounceHeard(before);
+    // Painted within the call: the caller is already on the UI thread, and an update request
+    // would be an event the program posts to itself on every pass while playing, waking its
+    // own loop once more each time for the same few columns.
     if (!dirty.isEmpty())
-        update(dirty);
+        repaint(dirty);
 }
 
 void RulerWidget::AnnounceHeard(const std::optional<RulerOverlay>& before)

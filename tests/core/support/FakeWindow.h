@@ -18,6 +18,7 @@ public:
     QString caption = QStringLiteral("Waiting...");
     QStringList captionWrites; // every SetCaption, in order
     QString markLabel = QStringLiteral("[00] 00:00.0 - [00] 00:00.0");
+    QStringList markLabelWrites; // every SetMarkLabel, in order
     bool markTimesEditOpen = false;
     QString captionBox;
     bool captionBoxFocused = false;
@@ -61,7 +62,11 @@ public:
 
     QString Caption() const override { return caption; }
     void SetCaption(const QString& text) override { caption = text; captionWrites.append(text); }
-    void SetMarkLabel(const QString& text) override { markLabel = text; }
+    void SetMarkLabel(const QString& text) override
+    {
+        markLabel = text;
+        markLabelWrites << text;
+    }
     void OpenMarkTimesEdit() override { markTimesEditOpen = true; }
     void CloseMarkTimesEdit() override { markTimesEditOpen = false; }
     QString CaptionBoxText() const override { return captionBox; }

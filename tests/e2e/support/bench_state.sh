@@ -6,8 +6,11 @@
 # the desktop and sound server of ../lib.sh running (DISPLAY, PULSE_RUNTIME_PATH exported).
 #   bench_state.sh tonewell PATH DISC STATE SECONDS OUT   STATE: playing, paused, nodisc (EJECT)
 #   bench_state.sh mpv DISC STATE SECONDS OUT             STATE: playing, paused, nodisc (--idle)
+#   bench_state.sh audacious FILE STATE SECONDS OUT       STATE: playing, paused, nodisc (FILE unused, -)
 #   bench_state.sh floor SECONDS OUT                      idle_floor.cpp: a Qt window woken 5 times a second
-# WAVEFORM=1 runs ToneWell with the waveform on its ruler.
+# WAVEFORM=1 runs ToneWell with the waveform on its ruler. Audacious runs without its window
+# (-H), with a settings folder of its own (an empty playlist), and is paused through audtool,
+# so it needs a session bus too: $BENCH_BUS (as bench_pairs.sh sets it) or the session's own.
 set -euo pipefail
 player=$1
 if [[ $player == tonewell ]]; then
@@ -89,6 +92,30 @@ mpv)
   pid=$!
   sleep 1
   ;;
+audacious)
+  export XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" XDG_DATA_HOME="$dir/data"
+  export DBUS_SESSION_BUS_ADDRESS=${BENCH_BUS:-${DBUS_SESSION_BUS_ADDRESS:-}}
+  [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || { echo "bench_state: audacious needs a session bus" >&2; exit 2; }
+  status() { audtool playback-status 2>/dev/null || true; }
+  case $state in
+  playing | paused) audacious -H "$disc" >/dev/null 2>"$dir/err" & ;;
+  nodisc) audacious -H >/dev/null 2>"$dir/err" & ;;
+  *) echo "bench_state: no state $state" >&2; exit 2 ;;
+  esac
+  pid=$!
+  want=playing
+  [[ $state == nodisc ]] && want=stopped
+  for _ in $(seq 100); do
+    [[ "$(status)" == "$want" ]] && break
+    sleep 0.1
+  done
+  [[ "$(status)" == "$want" ]] || { echo "bench_state: audacious is not $want: $(cat "$dir/err")" >&2; exit 1; }
+  if [[ $state == paused ]]; then
+    sleep 1
+    audtool playback-pause
+    [[ "$(status)" == paused ]] || { echo "bench_state: audacious did not pause" >&2; exit 1; }
+  fi
+  ;;
 *)
   echo "usage: see the head of $0" >&2; exit 2 ;;
 esac
@@ -100,9 +127,10 @@ sleep "$secs"
 after=$(sample "$pid")
 t1=$(date +%s.%N)
 kill -0 "$pid" 2>/dev/null || { echo "bench_state: the player ended early" >&2; exit 1; }
-python3 - "$player" "$state" "$t0" "$t1" "$out" <<EOF
+python3 - "$player" "$state" "$t0" "$t1" "$out" "$pid" <<EOF
 import json, sys
 player, state, t0, t1, out = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
+main = sys.argv[6]
 def parse(text):
     rows = {}
     for line in text.strip().splitlines():
@@ -116,7 +144,9 @@ cpu = 0
 for tid, (name, run, vol) in b.items():
     run0, vol0 = (a[tid][1], a[tid][2]) if tid in a else (0, 0)
     cpu += run - run0
-    threads.append({'name': name, 'cpu_s': round((run - run0) / 1e9, 4),
+    # The main thread (its id is the process's) is marked: in ToneWell it shares its name with
+    # the reader.
+    threads.append({'name': name, 'main': tid == main, 'cpu_s': round((run - run0) / 1e9, 4),
                     'wakeups_per_s': round((vol - vol0) / wall, 1)})
 threads.sort(key=lambda t: -t['wakeups_per_s'])
 with open(out, 'a') as f:
