@@ -40,10 +40,33 @@ void CdDevice::SetUpdateInterval(int ms)
 
 void CdDevice::RestStatusUpdates()
 {
-    if (m_resting || m_updateInterval == 0 || ChangesByItself())
+    if (m_resting || m_updateInterval == 0)
         return;
     m_resting = true;
-    ScheduleStatusUpdates(0);
+    // A drive's door and disc are the user's: it goes on looking, and a look that finds it as
+    // it was raises no event.
+    if (ChangesByItself())
+        m_restedOn = Look();
+    else
+        ScheduleStatusUpdates(0);
+}
+
+CdDevice::Glance CdDevice::Look() const
+{
+    const std::optional<Failure> noDisc = NoDiscReason();
+    return {Mode(), Position(), Length(), Tracks(), DiscPath(), noDisc ? noDisc->Why() : QString(),
+            Loudness().Generation};
+}
+
+void CdDevice::Tick()
+{
+    Settle();
+    if (m_resting) {
+        if (Look() == m_restedOn)
+            return;
+        m_resting = false;
+    }
+    Q_EMIT StatusUpdate();
 }
 
 void CdDevice::WakeStatusUpdates()
@@ -64,10 +87,7 @@ void CdDevice::ScheduleStatusUpdates(int intervalMs)
     if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            Settle();
-            Q_EMIT StatusUpdate();
-        });
+        connect(m_timer, &QTimer::timeout, this, &CdDevice::Tick);
     }
     m_timer->start(intervalMs);
 }

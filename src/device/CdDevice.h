@@ -79,8 +79,10 @@ public:
 
     // The status events rest while nothing they would bring can change: the status pass asks
     // for it once its next run could only show what it shows now. A back end whose state moves
-    // by itself (ChangesByItself) goes on raising them. Any command, a new interval and
-    // WakeStatusUpdates bring them back at the interval, the first an interval after the wake.
+    // by itself (ChangesByItself) goes on looking at the interval, and raises the next event
+    // only once what it reports differs from what it reported when it came to rest. Any
+    // command, a new interval and WakeStatusUpdates bring them back at the interval, the first
+    // an interval after the wake.
     void RestStatusUpdates();
     void WakeStatusUpdates();
     bool StatusUpdatesResting() const { return m_resting; }
@@ -155,7 +157,22 @@ protected:
     virtual bool ChangesByItself() const { return true; }
 
 private:
+    // What a status pass reads of the device, to tell whether it could show anything new.
+    struct Glance {
+        DeviceMode Mode = ModeNotOpen;
+        TimeMs Position = 0;
+        TimeMs Length = 0;
+        int Tracks = 0;
+        QString Path;
+        QString NoDisc;
+        quint64 Loudness = 0;
+        bool operator==(const Glance&) const = default;
+    };
+    Glance Look() const;
+    void Tick();
+
     QTimer* m_timer = nullptr;
+    Glance m_restedOn; // while resting on a device that changes by itself
     int m_updateInterval = 0;
     bool m_resting = false;
 };

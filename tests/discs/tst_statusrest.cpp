@@ -1,11 +1,13 @@
 // The status events rest while a paused or stopped image has nothing for the next pass to
 // change, and come back for whatever can change it: a key, a click, the device, the desktop's
-// media controller, the settings file. A physical drive never rests: its door and its disc are
-// the user's. The whole player runs on the real drive with the silent clock.
+// media controller, the settings file. A physical drive goes on looking: its door and its disc
+// are the user's, and a look that finds what it found before brings no pass. The whole player
+// runs on the real drive with the silent clock.
 
 #include <functional>
 #include <memory>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +80,7 @@ private Q_SLOTS:
     void pausedImageRestsAndEachWakeBringsThePassBack();
     void playingAndCountingDownNeverRest();
     void openDoorOfAnImageRestsOnNoDisc();
-    void driveKeepsPolling();
+    void driveLooksOnAndPassesOnlyForAChange();
 
 private:
     std::unique_ptr<QTemporaryDir> m_discDir;
@@ -182,28 +184,42 @@ void TestStatusRest::openDoorOfAnImageRestsOnNoDisc()
     QTRY_COMPARE_WITH_TIMEOUT(w.window.caption, w.PassCaption(), 2000);
 }
 
-void TestStatusRest::driveKeepsPolling()
+void TestStatusRest::driveLooksOnAndPassesOnlyForAChange()
 {
-    // Paused on a physical drive, and with its tray out: the door and the disc can change with
-    // no one calling, so the passes go on.
-    FakeDrive hw(m_cue);
+    // A physical drive with no disc it can read: the passes rest on "No Disc", and the drive
+    // still looks again now and then, for its disc is the user's to put in.
+    const QString later = m_discDir->filePath(u"put-in-later.cue"_s);
+    FakeDrive hw(later);
     Program w(FakeDrive::Path.toString(), hw.Access());
-    QTRY_COMPARE_WITH_TIMEOUT(w.player.S.Toc.TrackCount, 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.window.caption, u"No Disc"_s, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.drive.NoDiscReason().has_value(), 5000);
     QSignalSpy passes(&w.drive, &CdDevice::StatusUpdate);
+    const int reads = hw.ReadsFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(hw.ReadsFinished() > reads, 3 * IncomingDisc::RetryMs);
+    QTest::qWait(5 * StatusPassMs); // for the look's answer to be taken in
+    // At most the pass that shows the reason the first read left, should it have come after the
+    // passes came to rest; none for the look again, which found the drive as it was.
+    QVERIFY2(passes.count() <= 1, qPrintable(QString::number(passes.count())));
+    QVERIFY(w.drive.StatusUpdatesResting());
+
+    // A disc put in: the next look finds it, and the passes come back to show it.
+    QVERIFY(QFile::copy(m_cue, later));
+    QTRY_COMPARE_WITH_TIMEOUT(w.player.S.Toc.TrackCount, 3, 3 * IncomingDisc::RetryMs);
+    QVERIFY(passes.count() >= 1);
+
+    // Paused on it: no pass while the drive shows what it showed; the user's Eject is seen.
     PlayFrom(w.player, 1000);
     Run(w.player, Operation{Op::PauseOrResume});
     QTRY_COMPARE_WITH_TIMEOUT(w.drive.Mode(), int(ModePaused), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.drive.StatusUpdatesResting(), 2000);
+    const QString paused = w.window.caption;
+    QVERIFY2(paused.endsWith(u" - Paused"_s), qPrintable(paused));
     passes.clear();
     QTest::qWait(5 * StatusPassMs);
-    QVERIFY(!w.drive.StatusUpdatesResting());
-    QVERIFY(passes.count() >= 3);
-
+    QCOMPARE(passes.count(), 0);
+    QCOMPARE(w.window.caption, paused);
     w.drive.Command(DeviceCommand::Eject);
     QTRY_COMPARE_WITH_TIMEOUT(w.window.caption, u"No Disc"_s, 2000);
-    passes.clear();
-    QTest::qWait(5 * StatusPassMs);
-    QVERIFY(!w.drive.StatusUpdatesResting());
-    QVERIFY(passes.count() >= 3);
 }
 
 QTEST_GUILESS_MAIN(TestStatusRest)
