@@ -193,7 +193,10 @@ def check(analysis_path, t1, t2, t3):
         gap = new['at_ms'] - (old['at_ms'] + old['ms'])
         # Where the new sound follows the old with no silence at all, the sample at the seam may
         # be found in both stretches: a gap a sample or so below zero is a seamless jump.
-        expect(-1 <= gap < 5, f"silence between {show(old)} and {show(new)}: {gap:.1f} ms")
+        # Most jumps leave 1-2.5 ms. The refill waits for the reader thread to be
+        # scheduled, and two test programs at once on two cores have made it 5.1 ms (a loop's
+        # wrap, 2026-12-26) and 7.6 ms (sound over the server's socket); 10 ms is that margin.
+        expect(-1 <= gap < 10, f"silence between {show(old)} and {show(new)}: {gap:.1f} ms")
     # (h) what is heard is the disc at the position the program reports, asked every 50 ms over
     # its media-player interface: to 10 ms, in every stretch. Answers that took long are not
     # used (the moment asked lies anywhere in the round trip), nor those at the very edges of
