@@ -60,7 +60,14 @@ stop_watching() { kill "$WATCH" 2>/dev/null || true; wait "$WATCH" 2>/dev/null |
 maximised_once() { grep -q MAXIMIZED "$E2E_TMP/state"; }
 back() { [[ "$(outer)" == "$moved" ]] && ! xprop -id "$E2E_WID" _NET_WM_STATE | grep -q MAXIMIZED; }
 wait_maximise_and_back() {
-  e2e_wait_for "openbox to maximise the window after $1" "$E2E_WAIT" maximised_once
+  # Seen once under two suites at once on two cores: no maximise within the wait after the
+  # button. What the watch saw, where the frame and the pointer were, tell a missed click from
+  # a missed state.
+  local deadline=$((SECONDS + E2E_WAIT))
+  until maximised_once; do
+    ((SECONDS < deadline)) || e2e_fail "timed out after $E2E_WAIT s waiting for openbox to maximise the window after $1; the watch saw: $(tr '\n' '|' <"$E2E_TMP/state"); the frame: $(outer); the pointer: $(xdotool getmouselocation); the window under it: $(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
+    sleep 0.1
+  done
   e2e_wait_for "the window to stand at $moved again after $1" "$E2E_WAIT" back
 }
 
