@@ -97,7 +97,12 @@ echo "after the maximise button: $after"
 
 # A caption still follows the disc (the window was not left laid out for another width).
 e2e_wait_caption '^\[01\] 00:00$' 2
-xdotool windowactivate --sync "$E2E_WID" key alt+F4
+# The close goes to the window only once the window manager has made it the active one: under
+# two suites at once on two cores an Alt+F4 sent at once was once lost, the program idle.
+xdotool windowactivate --sync "$E2E_WID"
+active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$E2E_WID" ]]; }
+e2e_wait_for "the window to be the active one" "$E2E_WAIT" active
+xdotool key --clearmodifiers alt+F4
 e2e_expect_exit "program did not exit on close"
 ini=$(tr -d '\r' <"$E2E_TMP/bin/tonewell.ini")
 echo "$ini"
