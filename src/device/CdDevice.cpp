@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,7 @@ void CdDevice::SetUpdateInterval(int ms)
 {
     m_updateInterval = ms < 0 ? 0 : ms;
     m_resting = false;
+    m_ticking = m_updateInterval;
     ScheduleStatusUpdates(m_updateInterval);
 }
 
@@ -45,10 +47,20 @@ void CdDevice::RestStatusUpdates()
     m_resting = true;
     // A drive's door and disc are the user's: it goes on looking, and a look that finds it as
     // it was raises no event.
-    if (ChangesByItself())
+    if (ChangesByItself()) {
         m_restedOn = Look();
-    else
-        ScheduleStatusUpdates(0);
+        TimeTicks(std::max(RestingLookMs(), m_updateInterval));
+    } else {
+        TimeTicks(0);
+    }
+}
+
+void CdDevice::TimeTicks(int intervalMs)
+{
+    if (intervalMs == m_ticking)
+        return;
+    m_ticking = intervalMs;
+    ScheduleStatusUpdates(intervalMs);
 }
 
 CdDevice::Glance CdDevice::Look() const
@@ -62,9 +74,12 @@ void CdDevice::Tick()
 {
     Settle();
     if (m_resting) {
-        if (Look() == m_restedOn)
+        if (Look() == m_restedOn) {
+            TimeTicks(std::max(RestingLookMs(), m_updateInterval));
             return;
+        }
         m_resting = false;
+        TimeTicks(m_updateInterval);
     }
     Q_EMIT StatusUpdate();
 }
@@ -74,6 +89,7 @@ void CdDevice::WakeStatusUpdates()
     if (!m_resting)
         return;
     m_resting = false;
+    m_ticking = m_updateInterval;
     ScheduleStatusUpdates(m_updateInterval);
 }
 

@@ -79,8 +79,9 @@ public:
 
     // The status events rest while nothing they would bring can change: the status pass asks
     // for it once its next run could only show what it shows now. A back end whose state moves
-    // by itself (ChangesByItself) goes on looking at the interval, and raises the next event
-    // only once what it reports differs from what it reported when it came to rest. Any
+    // by itself (ChangesByItself) goes on looking, as often as it says (RestingLookMs), and
+    // raises the next event only once what it reports differs from what it reported when it
+    // came to rest. Any
     // command, a new interval and WakeStatusUpdates bring them back at the interval, the first
     // an interval after the wake.
     void RestStatusUpdates();
@@ -155,6 +156,9 @@ protected:
     // drive's door or disc, a disc on its way in): the status events never rest while it can.
     // A back end that does not say is taken to change by itself.
     virtual bool ChangesByItself() const { return true; }
+    // While resting on such a back end: the ms until its next look could find anything new,
+    // or 0 for the interval. Looks never come faster than the interval.
+    virtual int RestingLookMs() const { return 0; }
 
 private:
     // What a status pass reads of the device, to tell whether it could show anything new.
@@ -170,10 +174,12 @@ private:
     };
     Glance Look() const;
     void Tick();
+    void TimeTicks(int intervalMs);
 
     QTimer* m_timer = nullptr;
     Glance m_restedOn; // while resting on a device that changes by itself
     int m_updateInterval = 0;
+    int m_ticking = 0; // the interval the ticks come at now, 0 for none
     bool m_resting = false;
 };
 

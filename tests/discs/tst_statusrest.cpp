@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/Controller.h"
 #include "app/desktop/MediaControl.h"
@@ -67,6 +68,27 @@ struct Program {
 };
 
 using Wake = std::function<void(Program&)>;
+
+// Counts the ticks of the device's own status timer, the UI thread's wakeups for it.
+class TickCounter : public QObject {
+public:
+    explicit TickCounter(CdDevice& device) : m_device(device) { qApp->installEventFilter(this); }
+    ~TickCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return m_count; }
+    void Clear() { m_count = 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched->parent() == &m_device && qobject_cast<QTimer*>(watched))
+            ++m_count;
+        return false;
+    }
+
+private:
+    CdDevice& m_device;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -194,8 +216,17 @@ void TestStatusRest::driveLooksOnAndPassesOnlyForAChange()
     QTRY_COMPARE_WITH_TIMEOUT(w.window.caption, u"No Disc"_s, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(w.drive.NoDiscReason().has_value(), 5000);
     QSignalSpy passes(&w.drive, &CdDevice::StatusUpdate);
+    TickCounter ticks(w.drive);
     const int reads = hw.ReadsFinished();
     QTRY_VERIFY_WITH_TIMEOUT(hw.ReadsFinished() > reads, 3 * IncomingDisc::RetryMs);
+    // Between looks nothing can change, and the drive is not looked at: a look's own ticks
+    // while its read is under way, and the one that starts the next.
+    ticks.Clear();
+    const int looksBefore = hw.ReadsFinished();
+    QTest::qWait(2 * IncomingDisc::RetryMs + StatusPassMs);
+    const int looks = hw.ReadsFinished() - looksBefore;
+    QVERIFY2(looks >= 1, qPrintable(QString::number(looks)));
+    QVERIFY2(ticks.Count() <= 4 * (looks + 1), qPrintable(u"%1 ticks for %2 looks"_s.arg(ticks.Count()).arg(looks)));
     QTest::qWait(5 * StatusPassMs); // for the look's answer to be taken in
     // At most the pass that shows the reason the first read left, should it have come after the
     // passes came to rest; none for the look again, which found the drive as it was.
@@ -215,9 +246,12 @@ void TestStatusRest::driveLooksOnAndPassesOnlyForAChange()
     const QString paused = w.window.caption;
     QVERIFY2(paused.endsWith(u" - Paused"_s), qPrintable(paused));
     passes.clear();
-    QTest::qWait(5 * StatusPassMs);
+    ticks.Clear();
+    QTest::qWait(IncomingDisc::RetryMs + StatusPassMs);
     QCOMPARE(passes.count(), 0);
     QCOMPARE(w.window.caption, paused);
+    // With its disc in and nothing under way, a look every RetryMs.
+    QVERIFY2(ticks.Count() <= 2, qPrintable(u"%1 ticks"_s.arg(ticks.Count())));
     w.drive.Command(DeviceCommand::Eject);
     QTRY_COMPARE_WITH_TIMEOUT(w.window.caption, u"No Disc"_s, 2000);
 }

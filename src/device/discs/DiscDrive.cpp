@@ -175,8 +175,23 @@ void DiscDrive::Settle()
 
 bool DiscDrive::ChangesByItself() const
 {
-    return m_drivePath || m_engine->Playing() || m_incoming.Waiting() || m_tray.Moving()
-        || m_meter.Measuring();
+    return m_drivePath || UnderWay();
+}
+
+bool DiscDrive::UnderWay() const
+{
+    return m_engine->Playing() || m_incoming.Waiting() || m_tray.Moving() || m_meter.Measuring();
+}
+
+int DiscDrive::RestingLookMs() const
+{
+    if (UnderWay())
+        return 0;
+    // With nothing under way, only the look for a disc in an empty drive can bring news; a drive
+    // with its disc in, or its door open, is still looked at as often.
+    if (m_drivePath && !m_bay.Disc() && !m_bay.DoorOpen())
+        return m_incoming.MsToLookAgain();
+    return IncomingDisc::RetryMs;
 }
 
 void DiscDrive::Execute(DeviceCommand command)

@@ -87,8 +87,13 @@ protected:
     // A physical drive always can (its door and disc are the user's); an image or a rip only
     // while it plays, while a disc is on its way in, or while its loudness is being measured.
     bool ChangesByItself() const override;
+    // Resting, a drive looks again when its next look for a disc is due, and otherwise every
+    // IncomingDisc::RetryMs: until then nothing it reports can move.
+    int RestingLookMs() const override;
 
 private:
+    // Play, a disc on its way in, the tray, a measurement: each moves what the drive reports.
+    bool UnderWay() const;
     bool DiscIn() const { return m_bay.In(); }
     void NoteWhereTheDiscLeft();
     DiscFrame FirstTrackStart() const { return m_bay.FirstTrackStart(); }

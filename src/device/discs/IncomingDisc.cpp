@@ -1,5 +1,6 @@
 #include "device/discs/IncomingDisc.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -59,6 +60,13 @@ bool IncomingDisc::Arrived() const
         return false;
     std::lock_guard lock(m_pending->Mutex);
     return m_pending->Done;
+}
+
+int IncomingDisc::MsToLookAgain() const
+{
+    if (!m_retryClock.isValid())
+        return 0;
+    return int(std::max<qint64>(0, RetryMs - m_retryClock.elapsed()));
 }
 
 IncomingDisc::Arrival IncomingDisc::TakeArrival()

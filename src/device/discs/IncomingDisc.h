@@ -45,7 +45,9 @@ public:
 
     bool Waiting() const { return m_pending != nullptr; }
     // The last reading found no disc long enough ago to look again (or none was made yet).
-    bool TimeToLookAgain() const { return !m_retryClock.isValid() || m_retryClock.elapsed() >= RetryMs; }
+    bool TimeToLookAgain() const { return MsToLookAgain() == 0; }
+    // How long until then; 0 once it is time.
+    int MsToLookAgain() const;
 
 private:
     void Expect(std::shared_ptr<PendingDisc> pending, int gapMs, bool quiet);
