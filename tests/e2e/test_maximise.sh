@@ -47,17 +47,28 @@ moved=$(outer)
 echo "moved: $moved"
 
 # Watches the window's state: openbox must really have maximised it for the test to mean anything.
-# The window is back within moments, so the watch must be on before the click: xprop prints the
-# state as it finds it first, then each change.
+# The window is back within moments, so the watch must be on before the click. xprop prints the
+# state as it reads it, first and after each change, and may read it only once the window is
+# back; xev keeps every resize, so a maximise undone at once is seen by the width it gave. xev
+# says nothing when it starts: a property set on the window shows that it is watching.
+client_width=$(xwininfo -id "$E2E_WID" | sed -n 's/^ *Width: *//p')
 watch_state() {
   xprop -spy -id "$E2E_WID" _NET_WM_STATE >"$E2E_TMP/state" 2>&1 &
   WATCH=$!
-  E2E_PIDS+=($WATCH)
+  xev -id "$E2E_WID" -event structure -event property >"$E2E_TMP/configs" 2>&1 &
+  WATCH_EV=$!
+  E2E_PIDS+=($WATCH $WATCH_EV)
   e2e_wait_file "$E2E_TMP/state"
+  xev_watching() {
+    xprop -id "$E2E_WID" -f _TONEWELL_TEST_WATCH 8s -set _TONEWELL_TEST_WATCH on
+    grep -q _TONEWELL_TEST_WATCH "$E2E_TMP/configs"
+  }
+  e2e_wait_for "xev to watch the window" "$E2E_WAIT" xev_watching
 }
-stop_watching() { kill "$WATCH" 2>/dev/null || true; wait "$WATCH" 2>/dev/null || true; }
+stop_watching() { kill "$WATCH" "$WATCH_EV" 2>/dev/null || true; wait "$WATCH" "$WATCH_EV" 2>/dev/null || true; }
 # Waits for openbox to have maximised the window and the window to stand where it was again.
-maximised_once() { grep -q MAXIMIZED "$E2E_TMP/state"; }
+resized() { grep -o ', width [0-9]*' "$E2E_TMP/configs" | grep -qvx ", width $client_width"; }
+maximised_once() { grep -q MAXIMIZED "$E2E_TMP/state" || resized; }
 back() { [[ "$(outer)" == "$moved" ]] && ! xprop -id "$E2E_WID" _NET_WM_STATE | grep -q MAXIMIZED; }
 wait_maximise_and_back() {
   # Seen once under two suites at once on two cores: no maximise within the wait after the
@@ -65,7 +76,7 @@ wait_maximise_and_back() {
   # a missed state.
   local deadline=$((SECONDS + E2E_WAIT))
   until maximised_once; do
-    ((SECONDS < deadline)) || e2e_fail "timed out after $E2E_WAIT s waiting for openbox to maximise the window after $1; the watch saw: $(tr '\n' '|' <"$E2E_TMP/state"); the frame: $(outer); the pointer: $(xdotool getmouselocation); the window under it: $(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
+    ((SECONDS < deadline)) || e2e_fail "timed out after $E2E_WAIT s waiting for openbox to maximise the window after $1; the watch saw: $(tr '\n' '|' <"$E2E_TMP/state"); the widths: $(grep -o ', width [0-9]*' "$E2E_TMP/configs" | sort | uniq -c | tr '\n' ' '); the frame: $(outer); the pointer: $(xdotool getmouselocation); the window under it: $(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
     sleep 0.1
   done
   e2e_wait_for "the window to stand at $moved again after $1" "$E2E_WAIT" back
@@ -78,7 +89,7 @@ xdotool mousemove --sync $((ox + 60)) $((oy + 8))
 xdotool click --repeat 2 --delay 80 1
 wait_maximise_and_back "the double click"
 stop_watching
-grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the double click did not maximise the window (nothing tested)"
+maximised_once || e2e_fail "the double click did not maximise the window (nothing tested)"
 after=$(outer)
 echo "after the double click: $after"
 [[ "$after" == "$moved" ]] || e2e_fail "after a forced maximise the window is $after, was $moved"
@@ -90,7 +101,7 @@ xdotool mousemove --sync $((ox + ow - 27)) $((oy + 9))
 xdotool click 1
 wait_maximise_and_back "the maximise button"
 stop_watching
-grep -q MAXIMIZED "$E2E_TMP/state" || e2e_fail "the maximise button did not maximise the window (nothing tested)"
+maximised_once || e2e_fail "the maximise button did not maximise the window (nothing tested)"
 after=$(outer)
 echo "after the maximise button: $after"
 [[ "$after" == "$moved" ]] || e2e_fail "after the maximise button the window is $after, was $moved"
