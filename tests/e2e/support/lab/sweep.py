@@ -47,15 +47,21 @@ def sweep_positions(folder, left, window_ms=20):
     span_ms = info['seconds'] * 1000
     lead_ms = LEAD_IN_FRAMES * 1000 / RATE
     window = RATE * window_ms // 1000
-    crossings, armed = [], False
+    # A rising crossing counts once the wave has gone from below -1500 through 0 to above
+    # +1500: where the sound stops short on its way up (the end of the disc), the step to the
+    # silence after it is no crossing, and no false long period lowers the window's frequency.
+    crossings, armed, pending = [], False, None
     for i in range(1, len(left)):
         v = left[i]
         if v < -1500:
-            armed = True
+            armed, pending = True, None
         elif armed and v >= 0:
             prev = left[i - 1]
-            crossings.append(i - 1 + (-prev) / (v - prev) if v != prev else float(i))
+            pending = i - 1 + (-prev) / (v - prev) if v != prev else float(i)
             armed = False
+        if pending is not None and v > 1500:
+            crossings.append(pending)
+            pending = None
     heard, quiet = [], []
     c = 0
     for w in range(len(left) // window):
