@@ -48,8 +48,10 @@ def sweep_positions(folder, left, window_ms=20):
     lead_ms = LEAD_IN_FRAMES * 1000 / RATE
     window = RATE * window_ms // 1000
     # A rising crossing counts once the wave has gone from below -1500 through 0 to above
-    # +1500: where the sound stops short on its way up (the end of the disc), the step to the
-    # silence after it is no crossing, and no false long period lowers the window's frequency.
+    # +1500 within a quarter of the slowest period: where the sound stops short on its way up
+    # (the end of the disc), the step to the silence after it is no crossing, whatever sound
+    # comes after the silence, and no false long period lowers the window's frequency.
+    rise_limit = RATE // int(SWEEP_LO_HZ) // 4
     crossings, armed, pending = [], False, None
     for i in range(1, len(left)):
         v = left[i]
@@ -59,9 +61,12 @@ def sweep_positions(folder, left, window_ms=20):
             prev = left[i - 1]
             pending = i - 1 + (-prev) / (v - prev) if v != prev else float(i)
             armed = False
-        if pending is not None and v > 1500:
-            crossings.append(pending)
-            pending = None
+        if pending is not None:
+            if v > 1500:
+                crossings.append(pending)
+                pending = None
+            elif i - pending > rise_limit:
+                pending = None
     heard, quiet = [], []
     c = 0
     for w in range(len(left) // window):
