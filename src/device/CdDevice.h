@@ -81,9 +81,8 @@ public:
     // for it once its next run could only show what it shows now. A back end whose state moves
     // by itself (ChangesByItself) goes on looking, as often as it says (RestingLookMs), and
     // raises the next event only once what it reports differs from what it reported when it
-    // came to rest. Any
-    // command, a new interval and WakeStatusUpdates bring them back at the interval, the first
-    // an interval after the wake.
+    // came to rest. Any command, a new interval and WakeStatusUpdates bring them back at the
+    // interval, the first an interval after the wake.
     void RestStatusUpdates();
     void WakeStatusUpdates();
     bool StatusUpdatesResting() const { return m_resting; }
