@@ -49,10 +49,15 @@ void CdDevice::RestStatusUpdates()
     // it was raises no event.
     if (ChangesByItself()) {
         m_restedOn = Look();
-        TimeTicks(std::max(RestingLookMs(), m_updateInterval));
+        TimeTicks(RestingInterval());
     } else {
         TimeTicks(0);
     }
+}
+
+int CdDevice::RestingInterval() const
+{
+    return std::max(RestingLookMs(), m_updateInterval);
 }
 
 void CdDevice::TimeTicks(int intervalMs)
@@ -75,7 +80,7 @@ void CdDevice::Tick()
     Settle();
     if (m_resting) {
         if (Look() == m_restedOn) {
-            TimeTicks(std::max(RestingLookMs(), m_updateInterval));
+            TimeTicks(RestingInterval());
             return;
         }
         m_resting = false;

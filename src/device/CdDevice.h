@@ -174,6 +174,7 @@ private:
     Glance Look() const;
     void Tick();
     void TimeTicks(int intervalMs);
+    int RestingInterval() const; // how often a resting look comes
 
     QTimer* m_timer = nullptr;
     Glance m_restedOn; // while resting on a device that changes by itself
