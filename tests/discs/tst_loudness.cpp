@@ -89,7 +89,8 @@ DiscLoudness MeasuredWhole(const QString& path, qint64* sectorsRead = nullptr)
     if (!drive)
         return {};
     drive->SetLoudnessWanted(true);
-    if (!QTest::qWaitFor([&] { return drive->Loudness().Complete; }, 20000))
+    // The meter counts what it read once its thread is through, after the last peaks are out.
+    if (!QTest::qWaitFor([&] { return drive->Loudness().Complete && !drive->Meter().Measuring(); }, 20000))
         return {};
     if (sectorsRead)
         *sectorsRead = drive->Meter().SectorsRead();
@@ -206,8 +207,9 @@ void TestLoudness::meterMeasuresEverySectorOfTheRip()
         if (peak != expected)
             QFAIL(qPrintable(u"sector %1: peak %2, expected %3"_s.arg(s).arg(peak).arg(expected)));
     }
+    // The count and the file come after the last peaks are out.
+    QTRY_VERIFY(!drive->Meter().Measuring());
     QCOMPARE(drive->Meter().SectorsRead(), RipSectors);
-    QTRY_VERIFY(!drive->Meter().Measuring()); // the file is written after the last peaks are out
     QVERIFY(QFile::exists(CacheFile()));
     // Nothing changes once it is measured: the ruler has nothing to draw again.
     QTest::qWait(100);
@@ -225,6 +227,7 @@ void TestLoudness::secondOpenTakesThePeaksFromTheCache()
     drive->SetLoudnessWanted(true);
     QTRY_VERIFY_WITH_TIMEOUT(drive->Loudness().Complete, 5000);
     QCOMPARE(drive->Loudness().Peaks, first.Peaks);
+    QTRY_VERIFY(!drive->Meter().Measuring());
     QCOMPARE(drive->Meter().SectorsRead(), 0);
 }
 
