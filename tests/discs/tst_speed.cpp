@@ -173,20 +173,28 @@ void TestSpeed::slowPlayFromTheFirstTrackReadsNothingBeforeIt()
 void TestSpeed::endOfTheDiscAtAnySpeed_data()
 {
     QTest::addColumn<int>("speed");
-    for (int speed : {50, 125, 200})
-        QTest::addRow("%d %%", speed) << speed;
+    QTest::addColumn<int>("semitones");
+    for (int speed : {50, 75, 125, 200})
+        QTest::addRow("%d %%", speed) << speed << 0;
+    QTest::newRow("a fifth higher") << 100 << 7;
+    QTest::newRow("slower and an octave lower") << 75 << -12;
 }
 
 void TestSpeed::endOfTheDiscAtAnySpeed()
 {
     QFETCH(int, speed);
-    auto disc = std::make_shared<MadeDisc>(5, Noise);
+    QFETCH(int, semitones);
+    // A steady tone to the last frame.
+    auto disc = std::make_shared<MadeDisc>(5, [](DiscFrame frame, int) {
+        return qint16(std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * double(frame) / CdSampleRate)));
+    });
     const DiscFrame end = disc->Layout().End;
     const DiscFrame from = end - CdSampleRate * 4 / 10;
     auto engine = SilentEngine(disc, from);
     Heard heard;
     heard.Attach(*engine);
     engine->SetSpeed(speed);
+    engine->SetPitch(semitones);
     heard.Clear(speed);
     QVERIFY(engine->Play());
     QElapsedTimer wall;
@@ -203,6 +211,17 @@ void TestSpeed::endOfTheDiscAtAnySpeed()
     // All of what was between was played, at the speed.
     QVERIFY2(std::llabs(heard.Frames() * speed / 100 - (end - from)) < CdSampleRate / 20,
              qPrintable(QString::number(heard.Frames())));
+    // And it sounds to the end: no 2-ms window of the last 300 ms heard (the first stretches
+    // are the stretcher settling in) falls below half the tone's level.
+    const qint64 window = CdSampleRate / 500;
+    for (qint64 w = std::max<qint64>(0, heard.Frames() - CdSampleRate * 3 / 10); w + window <= heard.Frames(); w += window) {
+        int peak = 0;
+        for (qint64 f = w; f < w + window; ++f)
+            peak = std::max(peak, std::abs(int(heard.Samples[size_t(2 * f)])));
+        QVERIFY2(peak > 6000, qPrintable(QStringLiteral("%1 ms before the end: a peak of %2")
+                                             .arg((heard.Frames() - w) * 1000 / CdSampleRate)
+                                             .arg(peak)));
+    }
     QVERIFY(!engine->Play()); // at the end of the disc
 }
 

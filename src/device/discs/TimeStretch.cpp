@@ -11,6 +11,12 @@ namespace tw {
 
 namespace {
 constexpr uint TakeFrames = 4096;
+// The input kept from its end (186 ms): more than a stretch and the window it is sought in at
+// the slowest speeds (110 ms), so that what carries the sound on past the end is the end's own.
+constexpr qint64 TailFrames = 8192;
+// What is fed at most past the end before the stretcher is flushed the library's way: far more
+// than it holds at any speed.
+constexpr qint64 MostPaddingFrames = CdSampleRate;
 } // namespace
 
 TimeStretch::TimeStretch() : m_st(std::make_unique<soundtouch::SoundTouch>())
@@ -25,6 +31,10 @@ TimeStretch::~TimeStretch() = default;
 void TimeStretch::Reset(int percent, int semitones)
 {
     m_st->clear();
+    m_tail.clear();
+    m_putFrames = 0;
+    m_takenFrames = 0;
+    m_endFrames = -1;
     const double tempo = percent / 100.0;
     const double pitch = std::exp2(semitones / 12.0);
     m_st->setTempo(tempo);
@@ -41,29 +51,71 @@ void TimeStretch::Reset(int percent, int semitones)
 
 void TimeStretch::Put(const qint16* samples, qint64 frames)
 {
+    if (frames <= 0 || m_endFrames >= 0)
+        return;
     m_in.resize(size_t(frames * CdChannels));
     for (size_t i = 0; i < m_in.size(); ++i)
         m_in[i] = float(samples[i]) * (1.0f / 32768.0f);
     m_st->putSamples(m_in.data(), uint(frames));
+    m_putFrames += frames;
+    KeepTail(frames);
+}
+
+void TimeStretch::KeepTail(qint64 frames)
+{
+    const qint64 keep = std::min(frames, TailFrames);
+    m_tail.insert(m_tail.end(), m_in.end() - keep * CdChannels, m_in.end());
+    if (qint64(m_tail.size()) > TailFrames * CdChannels)
+        m_tail.erase(m_tail.begin(), m_tail.end() - TailFrames * CdChannels);
 }
 
 void TimeStretch::Finish()
 {
-    m_st->flush();
+    if (m_endFrames >= 0)
+        return;
+    m_endFrames = std::llround(double(m_putFrames) * m_st->getInputOutputSampleRatio());
+    // The stretcher holds the last of the input until more comes to overlap it with. Silence
+    // fed after it would be overlapped into the last stretches and heard as a gap before the
+    // end; the end played backwards and forwards again carries the same sound on instead. What
+    // it makes past the output's length is never taken.
+    const qint64 tail = qint64(m_tail.size()) / CdChannels;
+    std::vector<float> padding;
+    qint64 fed = 0;
+    bool backwards = true;
+    while (tail > 0 && m_takenFrames + qint64(m_st->numSamples()) < m_endFrames && fed < MostPaddingFrames) {
+        padding.resize(m_tail.size());
+        for (qint64 f = 0; f < tail; ++f) {
+            const qint64 from = backwards ? tail - 1 - f : f;
+            for (int c = 0; c < CdChannels; ++c)
+                padding[size_t(f * CdChannels + c)] = m_tail[size_t(from * CdChannels + c)];
+        }
+        m_st->putSamples(padding.data(), uint(tail));
+        fed += tail;
+        backwards = !backwards;
+    }
+    if (m_takenFrames + qint64(m_st->numSamples()) < m_endFrames)
+        m_st->flush();
 }
 
 qint64 TimeStretch::Take(std::vector<qint16>& out)
 {
     qint64 total = 0;
     for (;;) {
-        const uint got = m_st->receiveSamples(m_out.data(), TakeFrames);
-        if (got == 0)
+        uint want = TakeFrames;
+        if (m_endFrames >= 0)
+            want = uint(std::clamp<qint64>(m_endFrames - m_takenFrames, 0, TakeFrames));
+        const uint got = want > 0 ? m_st->receiveSamples(m_out.data(), want) : 0;
+        if (got == 0) {
+            if (m_endFrames >= 0 && m_takenFrames >= m_endFrames)
+                m_st->clear(); // what was made past the end
             return total;
+        }
         const size_t at = out.size();
         out.resize(at + size_t(got * CdChannels));
         for (size_t i = 0; i < size_t(got * CdChannels); ++i)
             out[at + i] = qint16(std::lrint(std::clamp(m_out[i] * 32768.0f, -32768.0f, 32767.0f)));
         total += got;
+        m_takenFrames += got;
     }
 }
 

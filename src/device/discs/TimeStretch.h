@@ -32,16 +32,24 @@ public:
     qint64 Lead() const { return m_lead; }
     // Takes frames of interleaved stereo samples.
     void Put(const qint16* samples, qint64 frames);
-    // The input has ended: what it still holds comes out on the next Take.
+    // The input has ended: what it still holds comes out on the next Take, as many frames in
+    // all as the input makes at the speed, sounding to the last.
     void Finish();
     // Appends to out what is ready; returns the frames appended.
     qint64 Take(std::vector<qint16>& out);
 
 private:
+    void KeepTail(qint64 frames);
+
     std::unique_ptr<soundtouch::SoundTouch> m_st;
     std::vector<float> m_in;
     std::vector<float> m_out;
     qint64 m_lead = 0;
+    // The last of the input, to carry its sound on past the end while the rest comes out.
+    std::vector<float> m_tail;
+    qint64 m_putFrames = 0;   // since Reset
+    qint64 m_takenFrames = 0; // since Reset
+    qint64 m_endFrames = -1;  // once finished: the output's whole length
 };
 
 } // namespace tw
