@@ -286,12 +286,30 @@ e2e_wait_window() {
 e2e_wait_box() { e2e_wait_window '^CD Player$' "${1:-$E2E_WAIT}"; }
 e2e_box_up() { [[ -n "$(e2e_window_named '^CD Player$')" ]]; }
 
-# e2e_answer_box KEY [SECONDS]: waits for the box, makes it the active window, presses KEY.
+# e2e_press_in_box BOX KEY [SECONDS]: makes window BOX the active one and presses KEY, again
+# while BOX is still shown 3 s later, until it is gone or the program has ended. A key that comes
+# before the window manager has given a new box the focus goes to the window behind it, which
+# the box blocks, and is lost.
+e2e_press_in_box() {
+  local box=$1 key=$2 secs=${3:-$E2E_WAIT} deadline _
+  deadline=$(( $(date +%s%N) + secs * 1000000000 ))
+  while :; do
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers "$key" 2>/dev/null || true
+    for _ in $(seq 30); do
+      e2e_running "$E2E_PROGRAM_PID" || return 0
+      xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+      sleep 0.1
+    done
+    (( $(date +%s%N) < deadline )) || e2e_fail "the box '$(xdotool getwindowname "$box" 2>/dev/null || true)' did not take $key in ${secs} s"
+  done
+}
+
+# e2e_answer_box KEY [SECONDS]: waits for the box and presses KEY in it (e2e_press_in_box).
 e2e_answer_box() {
   local box
   box=$(e2e_wait_box "${2:-$E2E_WAIT}")
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers "$1"
+  e2e_press_in_box "$box" "$1" "${2:-$E2E_WAIT}"
 }
 
 # e2e_wait_gone PID WHAT [SECONDS]: until process PID has ended.

@@ -63,7 +63,7 @@ offered_back() {
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 50); do box=$(boxes | head -n1); [[ -n $box ]] && break; sleep 0.1; done
   [[ -n $box ]] || e2e_fail "$what: closing did not offer the restored list"
-  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  e2e_press_in_box "$box" Return
   e2e_expect_exit "$what: the program did not close after Yes"
   wait "$E2E_PROGRAM_PID" || e2e_fail "$what: the program exited $? after Yes"
   for key in "$@"; do
@@ -113,7 +113,7 @@ store F1
 later=$!
 for _ in $(seq 50); do [[ -n $(boxes) ]] && break; sleep 0.1; done
 [[ -n $(boxes) ]] || e2e_fail "the handed-over disc did not ask about A's list"
-xdotool windowactivate --sync "$(boxes | head -n1)" key --clearmodifiers Return
+e2e_press_in_box "$(boxes | head -n1)" Return
 store F3 # held for B
 kill -TERM "$E2E_PROGRAM_PID"
 ended_by TERM "a signal during a read"

@@ -108,7 +108,8 @@ run_case() {
   done
   if kill -0 "$pid" 2>/dev/null; then
     # A question on closing ("Save Edit List?") would be a fault: nothing was changed.
-    e2e_fail "$name: did not exit on close (windows: $(for w in $(windows_of "$pid"); do name_of "$w"; done | tr '\n' ' '))"
+    e2e_shot "$E2E_TMP/not-closed.png" 2>/dev/null || true
+    e2e_fail "$name: did not exit on close (windows: $(for w in $(windows_of "$pid"); do name_of "$w"; done | tr '\n' ' ')); its messages: $(tail -c 2000 "$E2E_TMP/err")"
   fi
   local rc=0
   wait "$pid" || rc=$?

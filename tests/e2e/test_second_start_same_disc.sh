@@ -78,7 +78,7 @@ xdotool windowactivate --sync "$E2E_WID" key --clearmodifiers alt+F4
 box=""
 for _ in $(seq 50); do box=$(boxes | head -n1); [[ -n $box ]] && break; sleep 0.1; done
 [[ -n $box ]] || e2e_fail "closing did not offer the changed list"
-xdotool windowactivate --sync "$box" key --clearmodifiers Return
+e2e_press_in_box "$box" Return
 e2e_expect_exit "the program did not close after the question"
 for key in "${keys[@]}"; do
   tr -d '\r' <"$E2E_INI" | grep -qE "^[0-9]{3}=.* $key\$" || e2e_fail "shift+$key was not stored: $(cat "$E2E_INI")"

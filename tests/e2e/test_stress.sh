@@ -67,8 +67,7 @@ for _ in $(seq 100); do
   box=$(xdotool search --pid "$E2E_PROGRAM_PID" --onlyvisible --name '^CD Player$' 2>/dev/null | head -n1 || true)
   if [[ -n "$box" ]]; then
     asked=1
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
+    e2e_press_in_box "$box" Return
     break
   fi
   sleep 0.1

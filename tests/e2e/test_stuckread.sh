@@ -64,14 +64,13 @@ for _ in $(seq 50); do
   box=$(xdotool search --pid "$E2E_PROGRAM_PID" --onlyvisible --name '^CD Player$' 2>/dev/null | head -n1 || true)
   if [[ -n "$box" ]]; then
     asked=1
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
+    e2e_press_in_box "$box" Return
     break
   fi
   sleep 0.1
 done
 [[ -n "$asked" ]] || e2e_fail "no save question on closing"
-answered=$(date +%s%N)
+answered=$(date +%s%N) # the box is gone, or the program too
 for _ in $(seq 50); do alive || break; sleep 0.1; done
 took=$(( ($(date +%s%N) - answered) / 1000000 ))
 alive && e2e_fail "the close waits on the stuck read: still running $took ms after the answer"
