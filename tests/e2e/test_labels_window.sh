@@ -110,6 +110,7 @@ popup
 xdotool key Down Down Down Down Down Return
 choose_file "Import Edit List" "$big"
 wait_dialog_gone "Import Edit List"
+e2e_wait_active
 xdotool type --delay 15 "Hasty"
 xdotool key Return
 sleep 1 # what is tested: no note comes up, in this second or the next
