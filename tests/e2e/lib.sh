@@ -307,6 +307,7 @@ e2e_press_in_box() {
       sleep 0.1
     done
     (( $(date +%s%N) < deadline )) || e2e_fail "the box '$(xdotool getwindowname "$box" 2>/dev/null || true)' did not take $key in ${secs} s"
+    echo "note: the box did not take $key in 3 s; pressed again" >&2
   done
 }
 
