@@ -122,8 +122,14 @@ e2e_start_desktop() {
   # A window mapped before the window manager runs would go undecorated and unmanaged. An openbox
   # that has ended will never manage it: say why at once rather than wait out the time.
   e2e_wait_for "openbox to manage the screen" 30 e2e_wm_manages "$wm"
+  E2E_WM_PID=$wm
   unset QT_QPA_PLATFORM
 }
+
+# True once the window manager has taken window WID in: it has given it its frame. Openbox
+# claims the screen before it grabs its keys, so until it has taken in a window alt+F4 may
+# reach the program itself, where it stores an entry "F4".
+e2e_wm_has() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 
 e2e_start_sound() {
   export PULSE_RUNTIME_PATH="$E2E_TMP/pulse"
@@ -206,7 +212,10 @@ e2e_start_program() {
   local _
   for _ in $(seq 100); do
     E2E_WID=$(xdotool search --all --pid "$E2E_PROGRAM_PID" --onlyvisible --name '.' 2>/dev/null | head -n1 || true)
-    [[ -n "$E2E_WID" ]] && return 0
+    if [[ -n "$E2E_WID" ]]; then
+      [[ -z "${E2E_WM_PID:-}" ]] || e2e_wait_for "openbox to take the window in" "$E2E_WAIT" e2e_wm_has "$E2E_WID"
+      return 0
+    fi
     kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "program exited: $(cat "$E2E_TMP/program.err")"
     sleep 0.1
   done

@@ -91,6 +91,7 @@ run_case() {
     sleep 0.1
   done
   [[ -n $main ]] || e2e_fail "$name: no window"
+  e2e_wait_for "$name: openbox to take the window in" "$E2E_WAIT" e2e_wm_has "$main"
   case $expect in
     disc) [[ $caption =~ ^\[01\]\ 00:0[0-9]$ ]] || e2e_fail "$name: caption '$caption', want a position"; OPENED=$((OPENED + 1)) ;;
     nodisc) [[ $caption == "No Disc" ]] || e2e_fail "$name: caption '$caption', want No Disc"; REFUSED=$((REFUSED + 1)) ;;
