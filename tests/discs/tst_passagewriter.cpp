@@ -89,6 +89,7 @@ private Q_SLOTS:
     void init();
     void writesTheDiscsOwnSamples_data();
     void writesTheDiscsOwnSamples();
+    void aStretchedPassageLastsAsItPlays_data();
     void aStretchedPassageLastsAsItPlays();
     void refusesBeforeWriting_data();
     void refusesBeforeWriting();
@@ -157,14 +158,24 @@ void TestPassageWriter::writesTheDiscsOwnSamples()
     QVERIFY(!FolderNames(m_dir->path()).join(u' ').contains(u".tmp"_s, Qt::CaseInsensitive));
 }
 
+void TestPassageWriter::aStretchedPassageLastsAsItPlays_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("inside the disc") << 2500 << 4000;
+    QTest::newRow("to the disc's end") << 8500 << 9000;
+}
+
 void TestPassageWriter::aStretchedPassageLastsAsItPlays()
 {
+    QFETCH(int, from);
+    QFETCH(int, to);
     const QString out = m_dir->filePath(u"slow.wav"_s);
     PassageProgress progress;
     const Result<PassageWritten> written = WritePassageAudio(
-        {.Disc = m_cue, .File = out, .From = 2500, .To = 4000, .DiscLength = 9000, .Speed = 50, .Pitch = 2}, progress);
+        {.Disc = m_cue, .File = out, .From = from, .To = to, .DiscLength = 9000, .Speed = 50, .Pitch = 2}, progress);
     QVERIFY2(written, qPrintable(written.Why()));
-    const qint64 frames = (FrameOfMs(4000) - FrameOfMs(2500)) * 2;
+    const qint64 frames = (FrameOfMs(to) - FrameOfMs(from)) * 2;
     QCOMPARE(written->Frames, frames);
     const ReadBack back = ReadFile(out);
     QCOMPARE(qint64(back.info.frames), frames);
@@ -173,6 +184,13 @@ void TestPassageWriter::aStretchedPassageLastsAsItPlays()
     for (qint16 s : back.samples)
         loud += std::abs(s) > 1000;
     QVERIFY(loud > frames / 2);
+    // Sound to its last frame, the disc's end too: every 5 ms of it has some.
+    const qint64 window = CdSampleRate / 200;
+    for (qint64 w = 0; w + window <= frames; w += window) {
+        const auto first = back.samples.cbegin() + 2 * w;
+        const auto most = std::max_element(first, first + 2 * window, [](qint16 a, qint16 b) { return std::abs(a) < std::abs(b); });
+        QVERIFY2(std::abs(*most) > 1000, qPrintable(u"silent %1 ms before the end"_s.arg((frames - w) * 1000 / CdSampleRate)));
+    }
 }
 
 void TestPassageWriter::refusesBeforeWriting_data()
