@@ -262,8 +262,12 @@ $(grep -E '^#|^Thread' "$E2E_TMP/stuck.txt" | head -80)"
 E2E_WAIT=${E2E_WAIT:-30}
 
 # e2e_wait_active [SECONDS]: until the window manager has made the program's window the active one
-# again (after a dialog or box of its own has closed, say): keys typed before then are lost.
-e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null || true)" == "$E2E_WID" ]]; }
+# again and given it the keyboard's focus (after a dialog or box of its own has closed, say): keys
+# typed before then are lost.
+e2e_is_active() {
+  [[ "$(xdotool getactivewindow 2>/dev/null || true)" == "$E2E_WID" ]] \
+    && [[ "$(xdotool getwindowfocus -f 2>/dev/null || true)" == "$E2E_WID" ]]
+}
 e2e_wait_active() { e2e_wait_for "the window to be active again" "${1:-$E2E_WAIT}" e2e_is_active; }
 
 # e2e_wait_for WHAT SECONDS CMD...: runs CMD every tenth of a second until it succeeds; fails
