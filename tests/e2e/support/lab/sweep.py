@@ -67,6 +67,11 @@ def sweep_positions(folder, left, window_ms=20):
                 pending = None
             elif i - pending > rise_limit:
                 pending = None
+    # A period longer than the sweep's slowest tone or shorter than its fastest is none of its
+    # tones: the seam where the sound stopped and began again (a speed change starts the stream
+    # anew) in a window with only a few periods, whose median it would otherwise be. It is left
+    # out, and a window left with fewer than two periods holds nothing.
+    longest, shortest = RATE / SWEEP_LO_HZ * 1.25, RATE / SWEEP_HI_HZ / 1.25
     heard, quiet = [], []
     c = 0
     for w in range(len(left) // window):
@@ -76,7 +81,8 @@ def sweep_positions(folder, left, window_ms=20):
         d = c
         while d < len(crossings) and crossings[d] < b:
             d += 1
-        periods = sorted(y - x for x, y in zip(crossings[c:d], crossings[c + 1:d]))
+        periods = sorted(p for p in (y - x for x, y in zip(crossings[c:d], crossings[c + 1:d]))
+                         if shortest <= p <= longest)
         if len(periods) < 2:
             quiet.append(a)
             continue
