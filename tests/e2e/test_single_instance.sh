@@ -89,14 +89,7 @@ dismiss_box() { # dismiss_box TEXT: the window shows its message box, for TEXT
   [[ -n $box ]] || e2e_fail "no message box for '$1' (caption '$(e2e_caption)')"
   # The drive tells the reason on standard error too, in the box's words.
   grep -qF "tonewell: $1" "$E2E_TMP/program.err" || e2e_fail "no '$1' from the window: $(cat "$E2E_TMP/program.err")"
-  # Once more if the first key came before the window manager had the box.
-  for _ in $(seq 10); do
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return 2>/dev/null || true
-    sleep 0.3
-    [[ -z $(message_box) ]] && return 0
-  done
-  e2e_fail "the box for '$1' stayed"
+  e2e_press_in_box "$box" Return
 }
 wait_track1() { # wait_track1 US WHAT
   local _

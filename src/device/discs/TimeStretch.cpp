@@ -79,20 +79,13 @@ void TimeStretch::Finish()
     // end; the end played backwards and forwards again carries the same sound on instead. What
     // it makes past the output's length is never taken.
     const qint64 tail = qint64(m_tail.size()) / CdChannels;
-    std::vector<float> padding;
-    qint64 fed = 0;
-    bool backwards = true;
-    while (tail > 0 && m_takenFrames + qint64(m_st->numSamples()) < m_endFrames && fed < MostPaddingFrames) {
-        padding.resize(m_tail.size());
-        for (qint64 f = 0; f < tail; ++f) {
-            const qint64 from = backwards ? tail - 1 - f : f;
-            for (int c = 0; c < CdChannels; ++c)
-                padding[size_t(f * CdChannels + c)] = m_tail[size_t(from * CdChannels + c)];
-        }
-        m_st->putSamples(padding.data(), uint(tail));
-        fed += tail;
-        backwards = !backwards;
-    }
+    std::vector<float> backwards(m_tail.size());
+    for (qint64 f = 0; f < tail; ++f)
+        std::copy_n(m_tail.begin() + (tail - 1 - f) * CdChannels, CdChannels, backwards.begin() + f * CdChannels);
+    bool reversed = true;
+    for (qint64 fed = 0; tail > 0 && m_takenFrames + qint64(m_st->numSamples()) < m_endFrames && fed < MostPaddingFrames;
+         fed += tail, reversed = !reversed)
+        m_st->putSamples(reversed ? backwards.data() : m_tail.data(), uint(tail));
     if (m_takenFrames + qint64(m_st->numSamples()) < m_endFrames)
         m_st->flush();
 }
